@@ -49,10 +49,10 @@ public:
     bool alive() const { return spec_.alive; }
     const BrickSpec& spec() const { return spec_; }
     // Once the brick has told its type, another one may take its place (the scenario's
-    // "becomes"); it happens once.
+    // "becomes"); it happens once. Never from or into a Rover: its memory is laid out in cells.
     void swapIfDue()
     {
-        if (spec_.becomes >= 0) {
+        if (spec_.becomes >= 0 && !rover()) {
             spec_.type = spec_.becomes;
             spec_.becomes = -1;
         }
