@@ -3,7 +3,8 @@
 #   TESSEL_SIM=scenarios/<scenario> ./harbor --headless --fixed-time --answer yes
 # with the row's commands (split at " ; ") on standard input. The transcript must show the
 # row's help topic ("[help] topic <topic>", outcomes.tsv) or status text ("status: <status>",
-# failures.tsv; a "%" ends a text matched by its start), and nothing may have timed out.
+# failures.tsv; a "%" ends a text matched by its start); nothing may have timed out, and
+# harbor must end as a run with failed commands ends, not otherwise.
 #   run-row.sh TABLE ROW      ROW counts the rows after the header line from 1
 set -u
 table=$1
@@ -23,7 +24,13 @@ prefix=${want%%%*} # up to a "%", or all of it
 
 transcript=$(printf '%s\n' "${field[commands]// ; /$'\n'}" |
     TESSEL_SIM="scenarios/${field[scenario]}" ./harbor --headless --fixed-time --answer yes 2>&1)
+status=$?
 printf '%s\n' "$transcript"
+# 1 is a command that failed, as most rows do; anything else but 0 is a bad row or a crash.
+if [[ $status -gt 1 || $transcript == *Sanitizer* || $transcript == *"runtime error:"* ]]; then
+    echo "FAILED: harbor exited with $status or a sanitizer reported" >&2
+    exit 1
+fi
 found=no
 while IFS= read -r line; do
     if [[ $line == "wait: timed out" ]]; then
