@@ -537,6 +537,9 @@ std::int32_t Brick::request(tessel::lang::Request request, std::int32_t a, std::
         return kOk;
     }
     case Request::GetMap: {
+        if (spec_.mapFails) {
+            return kBadResult;
+        }
         std::vector<std::uint8_t> bytes;
         for (std::uint16_t word : map_) {
             bytes.push_back(static_cast<std::uint8_t>(word >> 8));
@@ -548,7 +551,7 @@ std::int32_t Brick::request(tessel::lang::Request request, std::int32_t a, std::
     case Request::Alive:
         return kOk;
     case Request::BootRom:
-        return enterBootMode();
+        return spec_.bootRomIgnored ? romReady() : enterBootMode();
     case Request::BootFirmware:
         return unlockFirmware();
     case Request::GetSlot:

@@ -47,6 +47,16 @@ public:
     std::int16_t type() const { return spec_.type; }
     bool rover() const { return spec_.type == 5 || spec_.type == 7; }
     bool alive() const { return spec_.alive; }
+    const BrickSpec& spec() const { return spec_; }
+    // Once the brick has told its type, another one may take its place (the scenario's
+    // "becomes"); it happens once. Never from or into a Rover: its memory is laid out in cells.
+    void swapIfDue()
+    {
+        if (spec_.becomes >= 0 && !rover()) {
+            spec_.type = spec_.becomes;
+            spec_.becomes = -1;
+        }
+    }
 
     // The brick status number of tslStatus 3 for a brick that was reached.
     std::int32_t statusNumber(std::int16_t expectedType) const;

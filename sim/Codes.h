@@ -52,7 +52,13 @@ constexpr std::int32_t kComConflict = Driver(81);
 constexpr std::int32_t kComMissing = Driver(82);
 constexpr std::int32_t kComSerialMouse = Driver(83);
 constexpr std::int32_t kComHeld = Driver(84);
+constexpr std::int32_t kUsbDisabled = Driver(113);
+constexpr std::int32_t kNoUsbHost = Driver(114);
+constexpr std::int32_t kUsbDriverMissing = Driver(115);
 constexpr std::int32_t kUsbUnplugged = Driver(116);
+constexpr std::int32_t kUsbInstallFailed = Driver(117);
+constexpr std::int32_t kUsbDriverFault = Driver(118);
+constexpr std::int32_t kTurretMissing = Driver(119);
 
 // The library's own layer (facility 5, module 3).
 constexpr std::int32_t kNItemNull = Tsl(81);
@@ -77,6 +83,13 @@ constexpr std::int32_t kWispNoDevices = static_cast<std::int32_t>(0xE1000104u);
 constexpr std::int32_t kWispTimeout = static_cast<std::int32_t>(0xE1000105u);
 constexpr std::int32_t kWispRetryExceeded = static_cast<std::int32_t>(0xE1000204u);
 constexpr std::int32_t kWispStatsDisabled = static_cast<std::int32_t>(0xE1000206u);
+constexpr std::int32_t kWispReceiveError = static_cast<std::int32_t>(0xE1000112u);
+
+// Whether a packed code is the driver's (facility 5, module 1).
+constexpr bool IsDriverCode(std::int32_t code)
+{
+    return (static_cast<std::uint32_t>(code) & 0x0FFFFC00u) == 0x00050400u;
+}
 
 // Status numbers of tslStatus; the client turns them into codes with its own table.
 enum StatusNumber : std::int32_t {

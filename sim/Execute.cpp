@@ -352,6 +352,9 @@ void Library::downloadJob(Connection* connection, std::vector<Block> blocks, Pro
             return;
         }
         std::int32_t status = exchange(c, c.downloadRetries, true);
+        if (status == kOk && c.port->spec.brokenBlock == static_cast<std::int32_t>(i) + 1) {
+            status = kWispRetryExceeded; // this block never gets through
+        }
         // A block lost after others arrived leaves the brick's block counter out of step.
         if (status == kWispRetryExceeded && i > 0) {
             status = kBrokenLink;
@@ -360,7 +363,11 @@ void Library::downloadJob(Connection* connection, std::vector<Block> blocks, Pro
         if (status == kOk && last) {
             Brick& brick = *c.port->brick;
             if (program.kind == ObjectKind::Firmware) {
-                brick.storeFirmware(program.firmwareVersion);
+                if (brick.spec().badFirmwareChecksum) {
+                    status = kBadChecksum; // the brick keeps the firmware it had
+                } else {
+                    brick.storeFirmware(program.firmwareVersion);
+                }
             } else {
                 SlotCode code;
                 for (const auto& routine : program.routines) {
@@ -423,7 +430,11 @@ Long Library::startReception(Long handle, Callback callback, void* context)
     connection.receiveContext = context;
     if (Brick* brick = connection.port->brick; brick != nullptr) {
         for (std::int32_t number : brick->scenarioMessages()) {
-            brick->sendMessage(number);
+            if (number == kGarbledMessage) {
+                brick->outbox().push_back(number); // arrives, but cannot be read
+            } else {
+                brick->sendMessage(number);
+            }
         }
     }
     trace_.line("reception on %d started", handle);
@@ -469,7 +480,11 @@ void Library::receive(Connection* connection)
                 const Callback callback = c.receiveCallback;
                 void* const context = c.receiveContext;
                 lock.unlock();
-                callback(0, context, number, nullptr);
+                if (number == kGarbledMessage) {
+                    callback(kWispReceiveError, context, 0, nullptr);
+                } else {
+                    callback(0, context, number, nullptr);
+                }
                 lock.lock();
                 continue;
             }

@@ -41,6 +41,18 @@ std::int32_t PortFault(const Port& port)
         return kComMissing;
     case PortState::SerialMouse:
         return kComSerialMouse;
+    case PortState::UsbDisabled:
+        return kUsbDisabled;
+    case PortState::NoUsbHost:
+        return kNoUsbHost;
+    case PortState::UsbDriverMissing:
+        return kUsbDriverMissing;
+    case PortState::UsbInstallFailed:
+        return kUsbInstallFailed;
+    case PortState::UsbDriverFault:
+        return kUsbDriverFault;
+    case PortState::TurretMissing:
+        return kTurretMissing;
     }
     return port.holder != 0 ? kComHeld : kOk;
 }
@@ -128,6 +140,12 @@ Long Library::findPort(char* name, Size size)
     if (std::memchr(name, '\0', size) == nullptr) {
         return kNullParameter;
     }
+    // Without the communication stack no port can be looked at.
+    if (IsDriverCode(scenario_.missingComponent)) {
+        trace_.line("tslFindPort() -> 0x%x (component missing)",
+                    static_cast<unsigned>(scenario_.missingComponent));
+        return scenario_.missingComponent;
+    }
     const std::string previous = StripPrefix(name);
     std::size_t start = 0;
     if (!previous.empty()) {
@@ -174,7 +192,8 @@ Long Library::create(const char* portName)
         if (port->spec.name != bare) {
             continue;
         }
-        if (PortFault(*port) != kOk) {
+        if (PortFault(*port) != kOk || port->spec.createFails ||
+            IsDriverCode(scenario_.missingComponent)) {
             trace_.line("tslCreate(%s) -> 0 (port unavailable)", bare);
             return 0;
         }
@@ -332,7 +351,7 @@ Long Library::findBrick(Long handle, Short* type, Long* extra)
         trace_.line("tslFindBrick(%d) -> 0x%x", handle, static_cast<unsigned>(sent));
         return sent;
     }
-    const Brick& brick = *connection->port->brick;
+    Brick& brick = *connection->port->brick;
     *type = brick.type();
     // An Onyx without firmware answers from its ROM as such.
     if (brick.type() == tessel::BrickOnyx && !brick.firmwarePresent()) {
@@ -342,6 +361,7 @@ Long Library::findBrick(Long handle, Short* type, Long* extra)
         *extra = brick.firmwarePresent() ? 1 : 0;
     }
     trace_.line("tslFindBrick(%d) -> type %d", handle, *type);
+    brick.swapIfDue();
     return kOk;
 }
 
@@ -514,6 +534,9 @@ Long Library::get(Long handle, Short property, Short* value, char* text, Size si
     const PortSpec& spec = connection->port->spec;
     switch (property) {
     case tessel::PropBrickType: {
+        if (spec.typeUnreadable) {
+            return kCannotGet;
+        }
         *value = connection->brickType;
         char name[64];
         std::snprintf(name, sizeof name, "%s (simulated)", kBrickTypeNames[connection->brickType]);

@@ -106,7 +106,10 @@ public:
 private:
     Library() = default;
 
-    void ensureLoaded();           // lock held
+    void ensureLoaded(); // lock held
+    // The code of a translator part the scenario leaves out, else kOk; takes the lock.
+    Long missingTranslator();
+    bool emptyListings();          // takes the lock
     Connection* find(Long handle); // lock held; null for an unknown handle
     Long enumerate(Short enumType, Short* item, char* name, Size size, bool first);
     // One packet out and its answer back; kOk or why not. Lock held.

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "Codes.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,57 @@ bool ParseVersionPart(const std::string& text, std::int32_t& value)
     return true;
 }
 
+// Named values of a key, one table per key.
+template <typename T> struct Word {
+    const char* word;
+    T value;
+};
+
+template <typename T, std::size_t N>
+bool ParseWord(const std::string& text, const Word<T> (&words)[N], T& value)
+{
+    const std::string word = Lower(text);
+    for (const Word<T>& entry : words) {
+        if (word == entry.word) {
+            value = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parts of the library that a scenario can leave out, with what fails for each: the
+// communication stack makes the port search fail, the compiler's parts every translation.
+const Word<std::int32_t> kComponents[] = {
+    {"commstk32", Driver(64)}, {"port-driver", Driver(69)}, {"tessel", Tsl(65)}, {"mason", Tsl(66)},
+    {"convey", Tsl(67)},       {"scribe", Tsl(68)},         {"opal", Tsl(69)},   {"blt", Tsl(70)},
+    {"blt-file", Tsl(71)},     {"blt-table", Tsl(72)},
+};
+
+const Word<PortState> kPortStates[] = {
+    {"ok", PortState::Ok},
+    {"in-use", PortState::InUse},
+    {"conflict", PortState::Conflict},
+    {"missing", PortState::Missing},
+    {"serial-mouse", PortState::SerialMouse},
+    {"usb-disabled", PortState::UsbDisabled},
+    {"no-usb-host", PortState::NoUsbHost},
+    {"driver-missing", PortState::UsbDriverMissing},
+    {"install-failed", PortState::UsbInstallFailed},
+    {"driver-fault", PortState::UsbDriverFault},
+    {"turret-missing", PortState::TurretMissing},
+};
+
+bool ParseChoice(const std::string& text, const char* normal, const char* fault, bool& isFault)
+{
+    const std::string word = Lower(text);
+    if (word != normal && word != fault) {
+        return false;
+    }
+    isFault = word == fault;
+    return true;
+}
+
 bool ParseBrickKey(BrickSpec& brick, const std::string& key, const std::string& value)
 {
     if (key == "type") {
@@ -128,12 +181,28 @@ bool ParseBrickKey(BrickSpec& brick, const std::string& key, const std::string& 
         std::string item;
         while (std::getline(list, item, ',')) {
             std::int32_t number = 0;
-            if (!ParseInt(Trim(item), number)) {
+            if (Lower(Trim(item)) == "garbled") {
+                brick.messages.push_back(kGarbledMessage);
+            } else if (ParseInt(Trim(item), number) && number >= 0) {
+                brick.messages.push_back(number);
+            } else {
                 return false;
             }
-            brick.messages.push_back(number);
         }
         return true;
+    }
+    if (key == "becomes") {
+        // Not into a Rover: its memory is organised differently.
+        return ParseBrickType(value, brick.becomes) && brick.becomes != 5 && brick.becomes != 7;
+    }
+    if (key == "boot-rom") {
+        return ParseChoice(value, "ok", "ignored", brick.bootRomIgnored);
+    }
+    if (key == "firmware-checksum") {
+        return ParseChoice(value, "ok", "bad", brick.badFirmwareChecksum);
+    }
+    if (key == "get-map") {
+        return ParseChoice(value, "ok", "fails", brick.mapFails);
     }
     return false;
 }
@@ -149,21 +218,16 @@ bool ParsePortKey(PortSpec& port, const std::string& key, const std::string& val
         return true;
     }
     if (key == "state") {
-        const std::string word = Lower(value);
-        if (word == "ok") {
-            port.state = PortState::Ok;
-        } else if (word == "in-use") {
-            port.state = PortState::InUse;
-        } else if (word == "conflict") {
-            port.state = PortState::Conflict;
-        } else if (word == "missing") {
-            port.state = PortState::Missing;
-        } else if (word == "serial-mouse") {
-            port.state = PortState::SerialMouse;
-        } else {
-            return false;
-        }
-        return true;
+        return ParseWord(value, kPortStates, port.state);
+    }
+    if (key == "create") {
+        return ParseChoice(value, "ok", "fails", port.createFails);
+    }
+    if (key == "brick-type") {
+        return ParseChoice(value, "readable", "unreadable", port.typeUnreadable);
+    }
+    if (key == "broken-block") {
+        return ParseInt(value, port.brokenBlock) && port.brokenBlock >= 0;
     }
     if (key == "tower") {
         const std::string word = Lower(value);
@@ -321,6 +385,10 @@ bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
                 std::int32_t seed = 0;
                 ok = ParseInt(value, seed);
                 scenario.seed = static_cast<std::uint32_t>(seed);
+            } else if (key == "missing") {
+                ok = ParseWord(value, kComponents, scenario.missingComponent);
+            } else if (key == "csv-listing") {
+                ok = ParseChoice(value, "ok", "empty", scenario.emptyListings);
             }
             break;
         case Section::Port:

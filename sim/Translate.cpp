@@ -7,6 +7,7 @@
 #include "Codes.h"
 #include "Files.h"
 #include "Library.h"
+#include "lang/Program.h"
 #include "lang/Translator.h"
 #include "tessel/DirEnt.h"
 #include "tessel/IError.h"
@@ -88,11 +89,28 @@ Long ReadAndTranslate(ReaderWriter* source, IError* sink, Short brickType, std::
 
 } // namespace
 
+Long Library::missingTranslator()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoaded();
+    return IsDriverCode(scenario_.missingComponent) ? kOk : scenario_.missingComponent;
+}
+
+bool Library::emptyListings()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoaded();
+    return scenario_.emptyListings;
+}
+
 Long Library::validate(Short brickType, ReaderWriter* source, IError* sink, ReaderWriter* extra1,
                        ReaderWriter* extra2)
 {
     if (source == nullptr) {
         return kNullParameter;
+    }
+    if (const Long missing = missingTranslator(); missing != kOk) {
+        return missing;
     }
     const std::int32_t type = source->type();
     if (type < tessel::FileScript || type > tessel::FileFirmware) {
@@ -116,6 +134,9 @@ Long Library::translate(Short brickType, ReaderWriter* source, ReaderWriter* tar
     if (source == nullptr || target == nullptr) {
         return kNullParameter;
     }
+    if (const Long missing = missingTranslator(); missing != kOk) {
+        return missing;
+    }
     const std::int32_t sourceType = source->type();
     if (sourceType < tessel::FileScript || sourceType > tessel::FileFirmware) {
         return kBadSourceType;
@@ -135,6 +156,16 @@ Long Library::translate(Short brickType, ReaderWriter* source, ReaderWriter* tar
                 targetType, text.size(), static_cast<unsigned>(result.code));
     if (result.code < 0) {
         return result.code;
+    }
+    // Immediate commands without a single command leave nothing to send: an empty object.
+    if (targetType == tessel::FileCode) {
+        tessel::lang::Program program;
+        if (tessel::lang::ParseObject(result.output, program).code >= 0 &&
+            program.kind == tessel::lang::ObjectKind::Immediate && program.immediate.empty()) {
+            result.output.clear();
+        }
+    } else if (emptyListings()) {
+        result.output.clear();
     }
     if (!WriteAll(target, result.output)) {
         return kBadTarget;

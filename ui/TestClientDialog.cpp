@@ -302,11 +302,14 @@ void TestClientDialog::OnCustomMessage(Message message, WParam wParam, LParam lP
         break;
     case kMsgDownloadProgress: {
         const auto count = static_cast<std::int32_t>(lParam);
-        // Decided before the handler runs: its closing steps may start new work.
+        // Decided and counted out before the handler runs: its closing steps may start new
+        // work, and a failure it shows may open the Trouble Shooter, whose help pumps messages
+        // until it is closed; the download has ended all the same.
         const bool finalReport = status < 0 || count >= downloadTotal_;
-        OnDownloadProgress(status, count);
-        if (finalReport && downloadsInFlight_ > 0)
+        if (finalReport && downloadsInFlight_ > 0) {
             --downloadsInFlight_;
+        }
+        OnDownloadProgress(status, count);
         break;
     }
     case kMsgExecResult:

@@ -1,8 +1,8 @@
-// The fault matrix: every row of the dialog's failure tables (port, script, firmware, info,
-// upload and stress commands), reached through a scenario of the simulated library and a
-// headless session, with the status text the row shows and whether the Trouble Shooter is
-// offered. A row the simulator cannot bring about runs against the hostile library in a mode
-// that does (named in the row).
+// The fault matrix: the rows of the dialog's failure tables that a library brings about by
+// refusing or misbehaving where the simulated one does not, run against the hostile library
+// in a headless session, with the status text the row shows and whether the Trouble Shooter
+// is offered. Every other row is a row of the scenario tables, which tests/scenarios runs
+// against the simulated library.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,21 +21,13 @@
 namespace reliability {
 namespace {
 
-// A USB tower with long range and a serial port, both in front of one Onyx2, no link time.
-constexpr const char* kWorking = "link-time = 0\n[brick onyx2]\n[port KIVOTOWER1]\nlong-range = "
-                                 "yes\n[port COM1]\n";
-constexpr const char* kUsbOnly = "link-time = 0\n[brick onyx2]\n[port KIVOTOWER1]\n"
-                                 "long-range = yes\n";
-
 struct Row {
-    const char* table;     // which failure table
-    const char* situation; // the row
-    std::string scenario;  // for the simulated library
-    std::string script;    // commands; the last one is judged
-    std::string status;    // the last status text the judged command shows
-    bool offered;          // the Trouble Shooter is offered by the judged command
-    std::string ports = "";
-    const char* hostileMode = nullptr; // run against the hostile library in this mode
+    const char* table;       // which failure table
+    const char* situation;   // the row
+    const char* hostileMode; // the hostile library's fault mode that brings it about
+    std::string script;      // commands; the last one is judged
+    std::string status;      // the last status text the judged command shows
+    bool offered;            // the Trouble Shooter is offered by the judged command
     // Judged from this command to the end instead of the last command alone (for a report
     // that may arrive while the command runs or while a later one waits for it).
     const char* judgeFrom = nullptr;
@@ -51,120 +43,40 @@ std::string Last(const std::string& script)
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
 }
 
-std::string Scenario(const std::string& brick, const std::string& port)
-{
-    return "link-time = 0\n[brick onyx2]\n" + brick + "[port KIVOTOWER1]\nlong-range = yes\n" +
-           port;
-}
-
-const std::string kUnplugged =
-    "Error (0xe0050474) from Tessel driver: Kivo USB Tower has been unplugged from this port";
-const std::string kBattery =
-    "Error (0xe0050424) from Tessel driver: IDSTATUS_RESULT_BADPBRICKBATTERY";
-const std::string kUndeclared = "Error (0xe0050810) from Tessel compiler: frobnicate";
 // What the hostile library fails with (any packed error would do).
 const std::string kHostileFailure =
     "Error (0xe0050c41) from Tessel tsl: failed to link to Tessel.dll";
 
+// The rows that the scenario tables (resources/scenarios/outcomes.tsv, failures.tsv) reach
+// through the simulated library are run from there; these are the rest, and the rows whose
+// library refuses outright what the simulator only refuses for a reason.
 std::vector<Row> Rows()
 {
-    const std::string bad = "Editor program p { main { frobnicate } }\n";
     const std::string program = "Editor program p { main { sound 4 } }\n";
     const std::string immediate = "Editor sound 4\n";
-    const std::string noCommands = "Source BIN\nEditor tobj 1 6 program\\ntask 0\\nend\\n\n";
-    const std::string lowBattery = Scenario("battery = 5900\n", "");
-    const std::string brickOff = Scenario("alive = no\n", "");
-    std::string longObject = "Source BIN\nEditor tobj 1 6 program\\ntask 0\\n";
-    for (int i = 0; i < 100; ++i) {
-        longObject += "cmd 20 04\\n";
-    }
-    longObject += "end\\n\n";
     return {
-        // ---- port commands ----
-        {"port", "no port found", "link-time = 0\n[brick onyx2]\n[port COM1]\ntower = no\n",
-         "Open\n", "Error (0xe0050c52) from Tessel tsl: no more items found", true},
-        {"port", "all ports declined", kWorking, "Answer no no\nOpen\n", "No port selected", false},
-        {"port", "handle not created", "", "Open\n", "Create failed", false, "", "create-fails"},
-        {"port", "statistics collection refused", Scenario("", "statistics = refused\n"), "Open\n",
-         "Collect statistics failed", false},
-        {"port", "no brick behind an open port", brickOff, "Open\n",
-         "Opened KIVOTOWER1, no brick detected", false},
-        {"port", "test sound failed", Scenario("", "unplug-after = 1\n"), "Test\n", kUnplugged,
-         true},
-        {"port", "brick status neither 1 nor 9, no quiet repair", lowBattery, "Test\n",
-         "brick battery low", true},
-        {"port", "range refused", Scenario("", "unplug-after = 2\n"), "Test\nShort\n", kUnplugged,
-         true},
-        {"port", "statistics unavailable", Scenario("", "statistics = refused\n"), "Statistics\n",
-         "No statistics", false},
-        // ---- script commands ----
-        {"script", "no open port", kWorking, "Close\n" + program + "Download\n", "Port not open",
+        {"port", "handle not created", "create-fails", "Open\n", "Create failed", false},
+        {"script", "empty object in Execute", "empty-object", immediate + "Execute\n", "No code",
          false},
-        {"script", "Opal selected for Validate", kWorking, "Source Opal\n" + program + "Validate\n",
-         "Cannot validate Opal source (yet?)", false},
-        {"script", "translation failed in Download", kWorking, bad + "Download\n", kUndeclared,
-         true},
-        {"script", "translation failed in Execute", kWorking, bad + "Execute\n", kUndeclared, true},
-        {"script", "translation failed in Validate", kWorking, bad + "Validate\n", kUndeclared,
-         false},
-        {"script", "translation failed in Execute Async", kWorking, bad + "Execute Async\n",
-         kUndeclared, false},
-        {"script", "empty object in Execute", "", immediate + "Execute\n", "No code", false, "",
-         "empty-object"},
-        {"script", "empty object in Execute Async", "", immediate + "Execute Async\n", "No code",
-         false, "", "empty-object"},
-        {"script", "object without commands in Download", kWorking, noCommands + "Download\n",
+        {"script", "empty object in Execute Async", "empty-object", immediate + "Execute Async\n",
          "No code", false},
-        {"script", "clearing the brick failed", lowBattery,
-         "Auto Clear on\n" + program + "Download\n", kBattery, true},
-        {"script", "execution call failed", lowBattery, immediate + "Execute\n", kBattery, true},
-        {"script", "download call failed", "", program + "Download\n", kHostileFailure, true, "",
-         "download-refused"},
-        {"script", "Async call itself failed", "", immediate + "Execute Async\n", kHostileFailure,
-         false, "", "exec-refused"},
-        {"script", "failure reported by the execution callback", lowBattery,
-         immediate + "Execute Async\n", kBattery, true},
-        {"script", "failure reported by the download callback", Scenario("", "unplug-after = 4\n"),
-         longObject + "Download\n", kUnplugged, true},
-        {"script", "failure reported by the reception callback", "",
+        {"script", "download call failed", "download-refused", program + "Download\n",
+         kHostileFailure, true},
+        {"script", "Async call itself failed", "exec-refused", immediate + "Execute Async\n",
+         kHostileFailure, false},
+        {"script", "failure reported by the reception callback", "reception-fails",
          "Receive on\nWait Status Received bad PBMessage, error: 0xe0050c41\n",
-         "Received bad PBMessage, error: 0xe0050c41", false, "", "reception-fails", "Receive on"},
-        // ---- firmware download ----
-        {"firmware", "no open port", kWorking, "Close\nDownload Firmware\n", "Port not open",
+         "Received bad PBMessage, error: 0xe0050c41", false, "Receive on"},
+        {"firmware", "brick silent before the download", "silent-after-boot", "Download Firmware\n",
+         "No brick", false},
+        {"firmware", "brick silent after the download", "silent-after-download",
+         "Download Firmware\n", "No brick", false},
+        {"firmware", "object without commands", "empty-object", "Download Firmware\n", "No code",
          false},
-        {"firmware", "boot mode refused", brickOff, "Download Firmware\n",
-         "Failed to enter boot mode", false},
-        {"firmware", "firmware file not prepared", kWorking, "Download Firmware missing.kvo\n",
-         "Error (0xe0050c93) from Tessel tsl: bad source (OpenRead failed)", true},
-        {"firmware", "brick silent before the download", "", "Download Firmware\n", "No brick",
-         false, "", "silent-after-boot"},
-        {"firmware", "brick silent after the download", "", "Download Firmware\n", "No brick",
-         false, "", "silent-after-download"},
-        {"firmware", "object without commands", "", "Download Firmware\n", "No code", false, "",
-         "empty-object"},
-        {"firmware", "download not started", "", "Download Firmware\n", kHostileFailure, true, "",
-         "download-refused"},
-        {"firmware", "new firmware not started", Scenario("unlock = fails\n", ""),
-         "Download Firmware\n", "Failed to unlock firmware", false},
-        // ---- info report ----
-        {"info", "no open port", kWorking, "Close\nInfo\n", "Port not open", false},
-        {"info", "brick type not readable", "", "Info\n", "Failed to get brick type", false, "",
-         "type-unreadable"},
-        // ---- upload ----
-        {"upload", "no open port", kWorking, "Close\nUpload\n", "Port not open", false},
-        {"upload", "program slot not readable", Scenario("", "unplug-after = 1\n"), "Upload\n",
-         "Failed to get program slot", true},
-        {"upload", "memory map not readable", Scenario("", "unplug-after = 2\n"), "Upload\n",
-         "Failed to get memory map", true},
-        {"upload", "a location or range read fails", Scenario("", "unplug-after = 3\n"), "Upload\n",
-         "Ok", false},
-        // ---- stress ----
-        {"stress", "no open port", kWorking, "Close\nStress 3\n", "Port not open", false},
-        {"stress", "translation failed in iteration n", kWorking, bad + "Stress 3\n",
-         "Stress Script2SplitByteCode() failed on iteration 1, 0xe0050801", false},
-        {"stress", "all iterations done", kWorking,
-         "Editor program Stress {\\n main {\\n sound 1\\n }\\n\nStress 3\n",
-         "Stress test passed ok", false},
+        {"firmware", "download not started", "download-refused", "Download Firmware\n",
+         kHostileFailure, true},
+        {"info", "brick type not readable", "type-unreadable", "Info\n", "Failed to get brick type",
+         false},
     };
 }
 
@@ -181,13 +93,9 @@ TEST_P(FaultMatrix, ShowsTheRowsTextAndOfferAndLeaksNothing)
     const Row& row = GetParam();
     ScratchDir dir("faults");
     SessionSetup setup;
-    setup.scenario = row.scenario;
-    setup.ports = row.ports;
-    if (row.hostileMode != nullptr) {
-        ASSERT_STRNE(HARBOR_HOSTILE_DIR, "") << "the hostile library is not built";
-        setup.libraryDir = HARBOR_HOSTILE_DIR;
-        ::setenv("HARBOR_HOSTILE", row.hostileMode, 1);
-    }
+    ASSERT_STRNE(HARBOR_HOSTILE_DIR, "") << "the hostile library is not built";
+    setup.libraryDir = HARBOR_HOSTILE_DIR;
+    ::setenv("HARBOR_HOSTILE", row.hostileMode, 1);
     const Transcript transcript = RunHeadless(dir, setup, row.script);
     ::unsetenv("HARBOR_HOSTILE");
 
