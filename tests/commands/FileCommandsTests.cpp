@@ -1,7 +1,10 @@
 // New, Open, Save and Save As, and the title that follows the current file.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "DialogFixture.h"
+#include "testlib/TestSupport.h"
 
 namespace commands_test {
 namespace {
@@ -123,6 +126,39 @@ TEST_F(FileCommands, ANameThatCannotBeWrittenIsTakenButOneTooLongIsRefused)
     EXPECT_EQ(LastStatus(), "File name too long: " + longName);
     // Nothing was written, under the full name or under one cut to 259 characters.
     EXPECT_TRUE(std::filesystem::is_empty(deep));
+}
+
+TEST_F(FileCommands, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
+{
+    const std::string path = WriteFile("robot.onyx2", "old text\n");
+    Menu(ui::IdFileOpen, path);
+    SetText(ui::IdEditor, std::string(64 * 1024, 'x'));
+    {
+        testsupport::FullDisk disk;
+        Menu(ui::IdFileSave);
+    }
+    EXPECT_EQ(ReadFile(path), "old text\n");
+    EXPECT_EQ(LastStatus(), "Could not write " + path);
+    // The new file written beside it is gone again.
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+        EXPECT_EQ(entry.path().filename().string().find("harbor-save"), std::string::npos)
+            << entry.path();
+    }
+}
+
+TEST_F(FileCommands, SaveKeepsThePermissionBitsAndWritesThroughALink)
+{
+    const std::string real = WriteFile("real.onyx2", "old");
+    chmod(real.c_str(), 0640);
+    const std::string link = (dir() / "link.onyx2").string();
+    std::filesystem::create_symlink("real.onyx2", link);
+    SetText(ui::IdEditor, "new");
+    Menu(ui::IdFileSaveAs, link);
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat info {};
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 } // namespace
