@@ -1,8 +1,10 @@
 #include "platform/Profile.h"
 
+#include "platform/RegularFile.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +95,17 @@ std::uint32_t CopyList(const std::string& list, char* buffer, std::uint32_t size
 // One pass over the file's lines, classifying each one.
 class ProfileScanner {
 public:
-    explicit ProfileScanner(const std::string& path) : stream_(path, std::ios::binary) {}
+    explicit ProfileScanner(const std::string& path) : file_(OpenRegularFile(path.c_str())) {}
+    ~ProfileScanner()
+    {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    ProfileScanner(const ProfileScanner&) = delete;
+    ProfileScanner& operator=(const ProfileScanner&) = delete;
 
-    bool isOpen() const { return stream_.is_open(); }
+    bool isOpen() const { return file_ != nullptr; }
 
     enum class Kind { Section, Entry, End };
 
@@ -103,7 +113,7 @@ public:
     // entry, name and value are the key and its unquoted value.
     Kind next(std::string_view& name, std::string_view& value)
     {
-        while (std::getline(stream_, line_)) {
+        while (readLine()) {
             std::string_view text(line_);
             if (first_) {
                 first_ = false;
@@ -133,8 +143,31 @@ public:
     }
 
 private:
-    std::ifstream stream_;
+    // The next line without its line feed, cut to kMaxLineLength; false at the end of the
+    // file or of the bytes read at all.
+    bool readLine()
+    {
+        line_.clear();
+        if (file_ == nullptr || read_ >= kMaxProfileSize) {
+            return false;
+        }
+        bool any = false;
+        for (int c; read_ < kMaxProfileSize && (c = std::getc(file_)) != EOF;) {
+            ++read_;
+            any = true;
+            if (c == '\n') {
+                return true;
+            }
+            if (line_.size() < kMaxLineLength) {
+                line_.push_back(static_cast<char>(c));
+            }
+        }
+        return any;
+    }
+
+    std::FILE* file_;
     std::string line_;
+    std::size_t read_ = 0;
     bool first_ = true;
 };
 

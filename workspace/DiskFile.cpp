@@ -108,9 +108,12 @@ ErrorValue DiskReaderWriter::openFile(const char* mode)
     if (hostPath == nullptr || *hostPath == '\0') {
         return RwNotOpen;
     }
-    // A directory opens for reading on some systems, and every read then fails: refuse it.
+    // Only a regular file is opened: a directory opens for reading on some systems and every
+    // read then fails, and a FIFO or a device blocks the open or never ends. A file that does
+    // not exist yet is made by the modes that write.
     std::error_code error;
-    if (std::filesystem::is_directory(hostPath, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(hostPath, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return RwNotOpen;
     }
     file_ = std::fopen(hostPath, binaryMode);

@@ -128,6 +128,28 @@ TEST_F(FileCommands, ANameThatCannotBeWrittenIsTakenButOneTooLongIsRefused)
     EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
+TEST_F(FileCommands, OnlyRegularFilesWithinTheEditorsLimitAreOpened)
+{
+    SetText(ui::IdEditor, "kept");
+    // A FIFO without a writer would block the open for good.
+    const std::string fifo = (dir() / "fifo.onyx2").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Menu(ui::IdFileOpen, fifo);
+    EXPECT_EQ(LastStatus(), "Could not open " + fifo + ": not a regular file");
+    EXPECT_EQ(Text(ui::IdEditor), "kept");
+    EXPECT_STREQ(dialog().currentFile(), "");
+    Menu(ui::IdFileSaveAs, fifo);
+    EXPECT_EQ(LastStatus(), "Could not write " + fifo);
+
+    Menu(ui::IdFileNew);
+    SetText(ui::IdEditor, "kept");
+    const std::string large = WriteFile("large.onyx2", std::string(16 * 1024 * 1024 + 1, 'x'));
+    Menu(ui::IdFileOpen, large);
+    EXPECT_EQ(LastStatus(), "Could not open " + large + ": larger than 16 MiB");
+    EXPECT_EQ(Text(ui::IdEditor), "kept");
+    EXPECT_STREQ(dialog().currentFile(), "");
+}
+
 TEST_F(FileCommands, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
 {
     const std::string path = WriteFile("robot.onyx2", "old text\n");
