@@ -109,6 +109,7 @@ public:
     static constexpr std::uint32_t kNullResultPath = 0xE0050C85u;   // 133
     static constexpr std::uint32_t kNullFirmwarePath = 0xE0050C86u; // 134
     static constexpr std::uint32_t kNullTempPath = 0xE0050C87u;     // 135: no object file
+    static constexpr std::uint32_t kWriteFailed = 0xE0050C88u;      // 136: a working file cut short
 
 private:
     template <typename Fn> Fn entry(tessel::Slot slot) const

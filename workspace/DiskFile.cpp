@@ -117,6 +117,11 @@ ErrorValue DiskReaderWriter::openFile(const char* mode)
         return RwNotOpen;
     }
     file_ = std::fopen(hostPath, binaryMode);
+    // Unbuffered where it writes: every write reaches the file at once, so its count tells
+    // what the disk took. Buffered, a full disk would show only when the stream is closed.
+    if (file_ != nullptr && std::strpbrk(mode, "wa+") != nullptr) {
+        std::setvbuf(file_, nullptr, _IONBF, 0);
+    }
     return file_ != nullptr ? RwOk : RwNotOpen;
 }
 
@@ -125,10 +130,11 @@ ErrorValue DiskReaderWriter::close()
     if (file_ == nullptr) {
         return RwNotOpen;
     }
-    std::fclose(file_);
+    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     last_ = LastTransfer::None;
-    return RwOk;
+    // Bytes the disk did not take at the last flush are lost: reported, not passed as done.
+    return closed ? RwOk : RwOutOfRange;
 }
 
 void DiskReaderWriter::switchTo(LastTransfer next)
