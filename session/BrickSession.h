@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/LibraryLoader.h"
+#include "platform/WorkingFolder.h"
 #include "tessel/TesselApi.h"
 
 class DirEnt;
@@ -140,4 +141,9 @@ private:
     DirEnt* firmwareEntry_ = nullptr;
     bool memFiles_ = false;
     platform::LibraryLoader library_;
+    // The folders of the disk working files, held against other Harbors (disk mode only).
+    // Declared last: they are let go, and a folder of their own removed, once the library
+    // has been terminated and the tree released.
+    platform::WorkingFolder tempFolder_;
+    platform::WorkingFolder firmwareFolder_;
 };

@@ -91,14 +91,21 @@ bool BrickSession::BuildWorkspace(const char* settingsPath)
         char tempDirectory[tessel::kPathSize] = {};
         platform::ReadProfileString("PATHS", "TEMP", "", tempDirectory, sizeof tempDirectory,
                                     settingsPath);
+        // Another Harbor working in the same folder would run our files and we its: the
+        // folder is claimed, and when it is taken the files go into one of our own below it.
+        const std::string tempPrefix = tempFolder_.Claim(tempDirectory);
         for (int i = 0; i < kFirmwareFile; ++i) {
-            created[i] = MountDiskFile(kWorkingFiles[i], tempDirectory, "/Script/Temp/");
+            created[i] = MountDiskFile(kWorkingFiles[i], tempPrefix.c_str(), "/Script/Temp/");
         }
         char firmwareDirectory[tessel::kPathSize] = {};
         platform::ReadProfileString("PATHS", "FIRMWARE", "", firmwareDirectory,
                                     sizeof firmwareDirectory, settingsPath);
-        created[kFirmwareFile] =
-            MountDiskFile(kWorkingFiles[kFirmwareFile], firmwareDirectory, "/Script/Firmware/");
+        std::string firmwarePrefix;
+        if (!tempFolder_.Place(firmwareDirectory, firmwarePrefix)) {
+            firmwarePrefix = firmwareFolder_.Claim(firmwareDirectory);
+        }
+        created[kFirmwareFile] = MountDiskFile(kWorkingFiles[kFirmwareFile], firmwarePrefix.c_str(),
+                                               "/Script/Firmware/");
     }
 
     sourceEntry_ = created[kSourceFile];
