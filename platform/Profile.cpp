@@ -293,4 +293,21 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
     return CopyCut(fallback, buffer, size);
 }
 
+std::uint32_t ReadProfilePath(const char* section, const char* key, char* buffer,
+                              std::uint32_t size, const char* path)
+{
+    if (buffer == nullptr || size == 0) {
+        return 0;
+    }
+    // One byte more than the buffer tells a value that fits from one that was cut.
+    std::string value(static_cast<std::size_t>(size) + 1, '\0');
+    const std::uint32_t length = ReadProfileString(section, key, "", value.data(), size + 1, path);
+    if (length + 1 > size) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, value.data(), length + 1);
+    return length;
+}
+
 } // namespace platform

@@ -34,6 +34,12 @@ inline constexpr std::size_t kMaxProfileSize = 1024 * 1024;
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
                                 char* buffer, std::uint32_t size, const char* path);
 
+// Reads a value that names a file or a folder. A value that does not fit the buffer
+// (terminator included) counts as unset: buffer gets "" and 0 is returned, since a path cut
+// short names another file or folder.
+std::uint32_t ReadProfilePath(const char* section, const char* key, char* buffer,
+                              std::uint32_t size, const char* path);
+
 // Where a settings file named by path is read from (see above); "" when a directory-less
 // name cannot be placed because neither XDG_CONFIG_HOME nor HOME is set.
 std::string ResolveProfilePath(const char* path);

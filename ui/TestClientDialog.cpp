@@ -138,7 +138,12 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine) : 
     postTarget_.host = &host_;
 
     const app::CommandLineParts parts = app::SplitCommandLine(commandLine ? commandLine : "");
-    SetCurrentFile(parts.currentFile.c_str());
+    // Cut, the name would open (and a Save write) another file: kept aside to be shown.
+    if (parts.currentFile.size() < kPathSize) {
+        SetCurrentFile(parts.currentFile.c_str());
+    } else {
+        startupFileTooLong_ = parts.currentFile;
+    }
 
     const app::DialogSettings settings = app::ReadDialogSettings(parts.settingsPath.c_str());
     CopyText(firmwareFile_, sizeof firmwareFile_, settings.firmwareFile);
@@ -358,6 +363,10 @@ void TestClientDialog::OnInitDialog()
         OnPortOpened(port);
     }
 
+    if (!startupFileTooLong_.empty()) {
+        ShowFailureF("File name too long: %s", startupFileTooLong_.c_str());
+        startupFileTooLong_.clear();
+    }
     if (currentFile_[0] != '\0') {
         if (LoadScriptFile(currentFile_)) {
             UpdateTitle();

@@ -326,6 +326,9 @@ private:
     std::int32_t downloadTotal_ = 0;
     char firmwareDir_[kPathSize] = {};
     char currentFile_[kPathSize] = {};
+    // A start-up file named by the command line that does not fit currentFile; shown once
+    // the window exists.
+    std::string startupFileTooLong_;
     char firmwareFile_[kPathSize] = {};
     bool receiving_ = false;
     bool firmwarePending_ = false;

@@ -145,6 +145,17 @@ TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
     EXPECT_EQ(value("S", "far"), "dflt");
 }
 
+TEST_F(ProfileReading, APathThatDoesNotFitItsBufferIsUnset)
+{
+    path = dir.write("a.ini", "[P]\nfits=" + std::string(259, 'f') +
+                                  "\ncut=" + std::string(260, 'c') + "\n");
+    char buffer[260];
+    EXPECT_EQ(platform::ReadProfilePath("P", "fits", buffer, sizeof buffer, path.c_str()), 259u);
+    EXPECT_EQ(std::string(buffer), std::string(259, 'f'));
+    EXPECT_EQ(platform::ReadProfilePath("P", "cut", buffer, sizeof buffer, path.c_str()), 0u);
+    EXPECT_STREQ(buffer, "");
+}
+
 TEST_F(ProfileReading, BinaryFileGivesDefaultsOrOddValuesWithoutHarm)
 {
     std::string bytes;
