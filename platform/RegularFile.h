@@ -14,4 +14,8 @@ namespace platform {
 // FIFO.
 std::FILE* OpenRegularFile(const char* path, bool* notRegular = nullptr);
 
+// Whether path names something that exists but is not a regular file (a folder, a FIFO, a
+// device), so that it can be refused before another part opens it.
+bool IsNonRegularFile(const char* path);
+
 } // namespace platform

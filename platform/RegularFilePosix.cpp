@@ -40,4 +40,10 @@ std::FILE* OpenRegularFile(const char* path, bool* notRegular)
     return file;
 }
 
+bool IsNonRegularFile(const char* path)
+{
+    struct stat info {};
+    return path != nullptr && path[0] != '\0' && stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 } // namespace platform
