@@ -36,10 +36,10 @@ bool IsTrueOption(const char* value)
 DialogSettings ReadDialogSettings(const char* settingsPath)
 {
     DialogSettings settings;
-    platform::ReadProfileString("FIRMWARE", "SOURCE", "", settings.firmwareFile,
-                                sizeof settings.firmwareFile, settingsPath);
-    platform::ReadProfileString("PATHS", "FIRMWARE", "", settings.firmwareDir,
-                                sizeof settings.firmwareDir, settingsPath);
+    platform::ReadProfilePath("FIRMWARE", "SOURCE", settings.firmwareFile,
+                              sizeof settings.firmwareFile, settingsPath);
+    platform::ReadProfilePath("PATHS", "FIRMWARE", settings.firmwareDir,
+                              sizeof settings.firmwareDir, settingsPath);
     platform::ReadProfileString("PORTS", "Serial", "", settings.serialPort,
                                 sizeof settings.serialPort, settingsPath);
     platform::ReadProfileString("PORTS", "USB", "", settings.usbPort, sizeof settings.usbPort,
@@ -47,8 +47,9 @@ DialogSettings ReadDialogSettings(const char* settingsPath)
     settings.autoRun = ReadBoolean("OPTIONS", "AUTORUN", settingsPath);
     settings.autoClear = ReadBoolean("OPTIONS", "AUTOCLEAR", settingsPath);
     settings.autoDownload = ReadBoolean("OPTIONS", "AUTODOWNLOAD", settingsPath);
-    platform::ReadProfileString("DEBUG", "LOGFILE", "", settings.logFile, sizeof settings.logFile,
-                                settingsPath);
+    // A path setting too long for its buffer is left unset rather than cut to another path.
+    platform::ReadProfilePath("DEBUG", "LOGFILE", settings.logFile, sizeof settings.logFile,
+                              settingsPath);
     return settings;
 }
 

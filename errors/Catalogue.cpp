@@ -222,6 +222,7 @@ const Entry kLibrary[] = {
     {133, "illegal NULL result path"},
     {134, "illegal NULL firmware path"},
     {135, "illegal NULL temp path"},
+    {136, "could not write a working file in tessel"},
     {145, "illegal NULL source"},
     {146, "illegal NULL target"},
     {147, "bad source (OpenRead failed)"},

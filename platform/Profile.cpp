@@ -1,8 +1,10 @@
 #include "platform/Profile.h"
 
+#include "platform/RegularFile.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +95,17 @@ std::uint32_t CopyList(const std::string& list, char* buffer, std::uint32_t size
 // One pass over the file's lines, classifying each one.
 class ProfileScanner {
 public:
-    explicit ProfileScanner(const std::string& path) : stream_(path, std::ios::binary) {}
+    explicit ProfileScanner(const std::string& path) : file_(OpenRegularFile(path.c_str())) {}
+    ~ProfileScanner()
+    {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    ProfileScanner(const ProfileScanner&) = delete;
+    ProfileScanner& operator=(const ProfileScanner&) = delete;
 
-    bool isOpen() const { return stream_.is_open(); }
+    bool isOpen() const { return file_ != nullptr; }
 
     enum class Kind { Section, Entry, End };
 
@@ -103,7 +113,7 @@ public:
     // entry, name and value are the key and its unquoted value.
     Kind next(std::string_view& name, std::string_view& value)
     {
-        while (std::getline(stream_, line_)) {
+        while (readLine()) {
             std::string_view text(line_);
             if (first_) {
                 first_ = false;
@@ -133,8 +143,31 @@ public:
     }
 
 private:
-    std::ifstream stream_;
+    // The next line without its line feed, cut to kMaxLineLength; false at the end of the
+    // file or of the bytes read at all.
+    bool readLine()
+    {
+        line_.clear();
+        if (file_ == nullptr || read_ >= kMaxProfileSize) {
+            return false;
+        }
+        bool any = false;
+        for (int c; read_ < kMaxProfileSize && (c = std::getc(file_)) != EOF;) {
+            ++read_;
+            any = true;
+            if (c == '\n') {
+                return true;
+            }
+            if (line_.size() < kMaxLineLength) {
+                line_.push_back(static_cast<char>(c));
+            }
+        }
+        return any;
+    }
+
+    std::FILE* file_;
     std::string line_;
+    std::size_t read_ = 0;
     bool first_ = true;
 };
 
@@ -258,6 +291,23 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
         fallback.remove_suffix(1);
     }
     return CopyCut(fallback, buffer, size);
+}
+
+std::uint32_t ReadProfilePath(const char* section, const char* key, char* buffer,
+                              std::uint32_t size, const char* path)
+{
+    if (buffer == nullptr || size == 0) {
+        return 0;
+    }
+    // One byte more than the buffer tells a value that fits from one that was cut.
+    std::string value(static_cast<std::size_t>(size) + 1, '\0');
+    const std::uint32_t length = ReadProfileString(section, key, "", value.data(), size + 1, path);
+    if (length + 1 > size) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, value.data(), length + 1);
+    return length;
 }
 
 } // namespace platform

@@ -5,14 +5,20 @@
 // comments. Section and key names match without regard to letter case; blanks around names
 // and values are trimmed and a value's surrounding pair of matching quotes (" or ') is
 // removed. When a section or a key occurs twice, the first occurrence wins. Lines may be of
-// any length; bytes the format does not expect (a binary file) give odd names or values,
-// never a failure.
+// any length, but only the first kMaxLineLength bytes of one are read, and only the first
+// kMaxProfileSize bytes of the file: what lies beyond takes its default. Bytes the format
+// does not expect (a binary file) give odd names or values, never a failure. A file that is
+// not a regular file (a FIFO, a device) reads as missing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace platform {
+
+inline constexpr std::size_t kMaxLineLength = 4096;
+inline constexpr std::size_t kMaxProfileSize = 1024 * 1024;
 
 // Reads one value into buffer, or the default when the file, the section or the key is
 // missing; a null default counts as "". The text is cut to the buffer, terminator included.
@@ -27,6 +33,12 @@ namespace platform {
 // ($XDG_CONFIG_HOME/harbor/, by default ~/.config/harbor/).
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
                                 char* buffer, std::uint32_t size, const char* path);
+
+// Reads a value that names a file or a folder. A value that does not fit the buffer
+// (terminator included) counts as unset: buffer gets "" and 0 is returned, since a path cut
+// short names another file or folder.
+std::uint32_t ReadProfilePath(const char* section, const char* key, char* buffer,
+                              std::uint32_t size, const char* path);
 
 // Where a settings file named by path is read from (see above); "" when a directory-less
 // name cannot be placed because neither XDG_CONFIG_HOME nor HOME is set.

@@ -24,7 +24,8 @@ Long LinkFailed()
 BrickSession::BrickSession(const char* settingsPath)
 {
     char directory[tessel::kPathSize] = {};
-    platform::ReadProfileString("PATHS", "DLL", "", directory, sizeof directory, settingsPath);
+    // A value too long for the buffer counts as unset: cut, it would name another folder.
+    platform::ReadProfilePath("PATHS", "DLL", directory, sizeof directory, settingsPath);
 
     // No separator is added: the value names a directory that ends in one, or is empty
     // and the system's search finds the library.

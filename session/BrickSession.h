@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/LibraryLoader.h"
+#include "platform/WorkingFolder.h"
 #include "tessel/TesselApi.h"
 
 class DirEnt;
@@ -109,6 +110,7 @@ public:
     static constexpr std::uint32_t kNullResultPath = 0xE0050C85u;   // 133
     static constexpr std::uint32_t kNullFirmwarePath = 0xE0050C86u; // 134
     static constexpr std::uint32_t kNullTempPath = 0xE0050C87u;     // 135: no object file
+    static constexpr std::uint32_t kWriteFailed = 0xE0050C88u;      // 136: a working file cut short
 
 private:
     template <typename Fn> Fn entry(tessel::Slot slot) const
@@ -139,4 +141,9 @@ private:
     DirEnt* firmwareEntry_ = nullptr;
     bool memFiles_ = false;
     platform::LibraryLoader library_;
+    // The folders of the disk working files, held against other Harbors (disk mode only).
+    // Declared last: they are let go, and a folder of their own removed, once the library
+    // has been terminated and the tree released.
+    platform::WorkingFolder tempFolder_;
+    platform::WorkingFolder firmwareFolder_;
 };

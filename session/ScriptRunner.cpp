@@ -24,8 +24,9 @@ Long Code(std::uint32_t packed)
     return static_cast<Long>(packed);
 }
 
-// ReaderWriter::write takes a 32-bit count; longer texts go in pieces.
-void WriteAll(ReaderWriter* handle, const char* text)
+// ReaderWriter::write takes a 32-bit count; longer texts go in pieces. False when the file
+// took fewer bytes than it was given (a full disk): the library would run what was cut.
+bool WriteAll(ReaderWriter* handle, const char* text)
 {
     std::size_t remaining = std::strlen(text);
     constexpr std::size_t kPiece = std::size_t{1} << 30;
@@ -33,11 +34,12 @@ void WriteAll(ReaderWriter* handle, const char* text)
         const std::size_t piece = remaining < kPiece ? remaining : kPiece;
         const std::int32_t written = handle->write(text, static_cast<std::int32_t>(piece));
         if (written <= 0) {
-            return;
+            return false;
         }
         text += written;
         remaining -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 } // namespace
@@ -104,11 +106,15 @@ Long BrickSession::translateSource(Short brickType, std::int32_t type, std::int3
     if (source == nullptr) {
         return Code(kCreateFailed);
     }
-    // A source that cannot be written is not reported: translation then sees the file's
-    // earlier content.
+    // A source that cannot be opened for writing is not reported: translation then sees the
+    // file's earlier content. One that takes only part of the text is: the part would be
+    // translated and run as if it were the whole.
     if (source->openWrite() == RwOk) {
-        WriteAll(source, text != nullptr ? text : "");
-        source->close();
+        const bool whole = WriteAll(source, text != nullptr ? text : "");
+        if (!(source->close() == RwOk) || !whole) {
+            ReleaseReaderWriter(&source);
+            return Code(kWriteFailed);
+        }
     }
 
     if (type == tessel::FileCode) {

@@ -68,13 +68,14 @@ bool BrickSession::BuildWorkspace(const char* settingsPath)
     }
 
     char includeDirectory[tessel::kPathSize] = {};
-    platform::ReadProfileString("PATHS", "HEADERS", "", includeDirectory, sizeof includeDirectory,
-                                settingsPath);
+    // Path values too long for their buffers count as unset, as they would name other files.
+    platform::ReadProfilePath("PATHS", "HEADERS", includeDirectory, sizeof includeDirectory,
+                              settingsPath);
     char keys[kKeyListSize] = {};
     platform::ReadProfileString("HEADERS", nullptr, "", keys, sizeof keys, settingsPath);
     for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
         char value[tessel::kPathSize] = {};
-        platform::ReadProfileString("HEADERS", key, "", value, sizeof value, settingsPath);
+        platform::ReadProfilePath("HEADERS", key, value, sizeof value, settingsPath);
         MountDiskFile(value, includeDirectory, "/Script/Include/");
     }
 
@@ -89,16 +90,23 @@ bool BrickSession::BuildWorkspace(const char* settingsPath)
         }
     } else {
         char tempDirectory[tessel::kPathSize] = {};
-        platform::ReadProfileString("PATHS", "TEMP", "", tempDirectory, sizeof tempDirectory,
-                                    settingsPath);
+        platform::ReadProfilePath("PATHS", "TEMP", tempDirectory, sizeof tempDirectory,
+                                  settingsPath);
+        // Another Harbor working in the same folder would run our files and we its: the
+        // folder is claimed, and when it is taken the files go into one of our own below it.
+        const std::string tempPrefix = tempFolder_.Claim(tempDirectory);
         for (int i = 0; i < kFirmwareFile; ++i) {
-            created[i] = MountDiskFile(kWorkingFiles[i], tempDirectory, "/Script/Temp/");
+            created[i] = MountDiskFile(kWorkingFiles[i], tempPrefix.c_str(), "/Script/Temp/");
         }
         char firmwareDirectory[tessel::kPathSize] = {};
-        platform::ReadProfileString("PATHS", "FIRMWARE", "", firmwareDirectory,
-                                    sizeof firmwareDirectory, settingsPath);
-        created[kFirmwareFile] =
-            MountDiskFile(kWorkingFiles[kFirmwareFile], firmwareDirectory, "/Script/Firmware/");
+        platform::ReadProfilePath("PATHS", "FIRMWARE", firmwareDirectory, sizeof firmwareDirectory,
+                                  settingsPath);
+        std::string firmwarePrefix;
+        if (!tempFolder_.Place(firmwareDirectory, firmwarePrefix)) {
+            firmwarePrefix = firmwareFolder_.Claim(firmwareDirectory);
+        }
+        created[kFirmwareFile] = MountDiskFile(kWorkingFiles[kFirmwareFile], firmwarePrefix.c_str(),
+                                               "/Script/Firmware/");
     }
 
     sourceEntry_ = created[kSourceFile];

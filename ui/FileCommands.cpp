@@ -5,6 +5,8 @@
 // byte for byte as it was read.
 #include "ui/TestClientDialog.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -101,12 +103,11 @@ void TestClientDialog::WriteEditorFile(const char* path)
     // An editor that holds text but could not be read (no memory for the copy) must not
     // truncate the file to nothing.
     const bool readable = length > 0 || host_.GetControlTextLength(handle(), IdEditor) == 0;
+    // Written beside the file and renamed over it: a full disk or a kill mid-write leaves
+    // the old content whole.
     if (readable && target[0] != '\0') {
-        std::FILE* file = std::fopen(target, "wb");
-        if (file != nullptr) {
-            written = length == 0 || std::fwrite(text.get(), 1, length, file) == length;
-            written = std::fclose(file) == 0 && written;
-        }
+        written = platform::WriteFileAtomically(target, text.get(), length) ==
+                  platform::AtomicWriteResult::Written;
     }
     SetCurrentFile(target);
     // The name is taken all the same, so a second Save tries the same place; but the user

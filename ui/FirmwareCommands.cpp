@@ -6,6 +6,7 @@
 // type 6.
 #include <cstdio>
 
+#include "platform/RegularFile.h"
 #include "session/BrickSession.h"
 #include "ui/TestClientDialog.h"
 
@@ -37,6 +38,12 @@ void TestClientDialog::OnDownloadFirmware()
     firmwareFile_[kPathSize - 1] = '\0';
     char path[2 * kPathSize];
     std::snprintf(path, sizeof path, "%s%s", firmwareDir_, firmwareFile_);
+    // Not the brick's fault: no Trouble Shooter. A FIFO would block the library's read.
+    if (platform::IsNonRegularFile(path)) {
+        ShowFailureF("Could not open %s: not a regular file", path);
+        FocusEditor();
+        return;
+    }
 
     ReaderWriter* object = nullptr;
     const tessel::Long code = session_ != nullptr ? session_->CompileFirmware(path, &object)

@@ -8,6 +8,7 @@
 
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
+#include "platform/RegularFile.h"
 #include "session/BrickSession.h"
 
 namespace ui {
@@ -198,6 +199,11 @@ void TestClientDialog::OnDownloadFile()
         return;
     char fileName[kPathSize] = {};
     host_.GetControlText(handle(), IdDownloadFileName, fileName, sizeof fileName);
+    // Not the brick's fault: no Trouble Shooter. A FIFO would block the library's read.
+    if (platform::IsNonRegularFile(fileName)) {
+        ShowFailureF("Could not open %s: not a regular file", fileName);
+        return;
+    }
     const tessel::Short brickType = SelectedBrickType();
 
     stressIteration_ = 0;

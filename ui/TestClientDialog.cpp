@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "errors/ErrorText.h"
+#include "platform/RegularFile.h"
 #include "session/BrickSession.h"
 #include "tessel/ReaderWriter.h"
 
@@ -137,7 +138,12 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine) : 
     postTarget_.host = &host_;
 
     const app::CommandLineParts parts = app::SplitCommandLine(commandLine ? commandLine : "");
-    SetCurrentFile(parts.currentFile.c_str());
+    // Cut, the name would open (and a Save write) another file: kept aside to be shown.
+    if (parts.currentFile.size() < kPathSize) {
+        SetCurrentFile(parts.currentFile.c_str());
+    } else {
+        startupFileTooLong_ = parts.currentFile;
+    }
 
     const app::DialogSettings settings = app::ReadDialogSettings(parts.settingsPath.c_str());
     CopyText(firmwareFile_, sizeof firmwareFile_, settings.firmwareFile);
@@ -360,6 +366,10 @@ void TestClientDialog::OnInitDialog()
         OnPortOpened(port);
     }
 
+    if (!startupFileTooLong_.empty()) {
+        ShowFailureF("File name too long: %s", startupFileTooLong_.c_str());
+        startupFileTooLong_.clear();
+    }
     if (currentFile_[0] != '\0') {
         if (LoadScriptFile(currentFile_)) {
             UpdateTitle();
@@ -453,21 +463,32 @@ bool TestClientDialog::LoadScriptFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return false;
-    std::error_code error;
-    // A directory opens for reading on some systems but has no bytes to show.
-    if (std::filesystem::is_directory(path, error))
+    // A FIFO or a device would block the open or never end; a folder has no bytes to show.
+    bool notRegular = false;
+    std::FILE* file = platform::OpenRegularFile(path, &notRegular);
+    if (file == nullptr) {
+        if (notRegular) {
+            ShowFailureF("Could not open %s: not a regular file", path);
+        }
         return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
+    }
     bool loaded = false;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size >= 0 && size <= kMaxScriptFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
+        if (size > kMaxScriptFileSize) {
+            ShowFailureF("Could not open %s: larger than 16 MiB", path);
+        } else if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
             std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
             if (text) {
                 const std::size_t got = std::fread(text.get(), 1, size, file);
-                if (got == static_cast<std::size_t>(size)) {
+                // The editor ends its text at a zero byte: a Save would then cut the file.
+                const void* zero = got == static_cast<std::size_t>(size)
+                                       ? std::memchr(text.get(), '\0', got)
+                                       : nullptr;
+                if (zero != nullptr) {
+                    ShowFailureF("Could not open %s: a zero byte at offset %ld", path,
+                                 static_cast<long>(static_cast<const char*>(zero) - text.get()));
+                } else if (got == static_cast<std::size_t>(size)) {
                     text[size] = '\0';
                     host_.SetControlText(handle(), IdEditor, text.get());
                     loaded = true;

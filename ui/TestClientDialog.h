@@ -192,7 +192,9 @@ public:
     // "Tessel Test Client - " and the part of currentFile after its last '/' or '\'.
     void UpdateTitle();
     // Reads the file whole into the editor; false, changing nothing, when it cannot be
-    // opened or read. currentFile is left alone.
+    // opened or read. A file the editor cannot hold whole (not a regular file, over 16 MiB,
+    // a zero byte in it) is refused with the reason in the status box. currentFile is left
+    // alone.
     bool LoadScriptFile(const char* path);
     // Asks for a script file to open or to save into path (size bytes, holding the name to
     // offer); false when the user cancelled or the name does not fit a path.
@@ -324,6 +326,9 @@ private:
     std::int32_t downloadTotal_ = 0;
     char firmwareDir_[kPathSize] = {};
     char currentFile_[kPathSize] = {};
+    // A start-up file named by the command line that does not fit currentFile; shown once
+    // the window exists.
+    std::string startupFileTooLong_;
     char firmwareFile_[kPathSize] = {};
     bool receiving_ = false;
     bool firmwarePending_ = false;

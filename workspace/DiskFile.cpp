@@ -108,12 +108,20 @@ ErrorValue DiskReaderWriter::openFile(const char* mode)
     if (hostPath == nullptr || *hostPath == '\0') {
         return RwNotOpen;
     }
-    // A directory opens for reading on some systems, and every read then fails: refuse it.
+    // Only a regular file is opened: a directory opens for reading on some systems and every
+    // read then fails, and a FIFO or a device blocks the open or never ends. A file that does
+    // not exist yet is made by the modes that write.
     std::error_code error;
-    if (std::filesystem::is_directory(hostPath, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(hostPath, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return RwNotOpen;
     }
     file_ = std::fopen(hostPath, binaryMode);
+    // Unbuffered where it writes: every write reaches the file at once, so its count tells
+    // what the disk took. Buffered, a full disk would show only when the stream is closed.
+    if (file_ != nullptr && std::strpbrk(mode, "wa+") != nullptr) {
+        std::setvbuf(file_, nullptr, _IONBF, 0);
+    }
     return file_ != nullptr ? RwOk : RwNotOpen;
 }
 
@@ -122,10 +130,11 @@ ErrorValue DiskReaderWriter::close()
     if (file_ == nullptr) {
         return RwNotOpen;
     }
-    std::fclose(file_);
+    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     last_ = LastTransfer::None;
-    return RwOk;
+    // Bytes the disk did not take at the last flush are lost: reported, not passed as done.
+    return closed ? RwOk : RwOutOfRange;
 }
 
 void DiskReaderWriter::switchTo(LastTransfer next)

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/LibraryLoader.h"
@@ -53,6 +54,21 @@ TEST(LibraryLoader, BareNameIsFoundBesideTheExecutable)
     std::filesystem::remove(beside);
     ASSERT_TRUE(loaded) << loader.lastError();
     EXPECT_NE(loader.Resolve("testlib_plain_symbol"), nullptr);
+}
+
+TEST(LibraryLoader, ALibraryCutShortIsRefusedBeforeItIsMapped)
+{
+    // Loaded, its missing pages would kill the test with SIGBUS at the first touch.
+    std::ifstream whole(testsupport::RecordingLibraryDirectory() + "Tessel.dll", std::ios::binary);
+    std::string head(5000, '\0');
+    whole.read(head.data(), static_cast<std::streamsize>(head.size()));
+    ASSERT_EQ(whole.gcount(), 5000);
+    testsupport::TempDirectory dir;
+    const std::string cut = dir.write("Tessel.dll", head);
+    platform::LibraryLoader loader;
+    EXPECT_FALSE(loader.Load(cut.c_str()));
+    EXPECT_FALSE(loader.isLoaded());
+    EXPECT_NE(loader.lastError().find("cut short"), std::string::npos) << loader.lastError();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/Profile.h"
@@ -124,6 +126,34 @@ TEST_F(ProfileReading, ReadsLinesOfAnyLength)
     path = dir.write("a.ini", "[S]\nlong=" + longValue + "\nafter=ok\n");
     EXPECT_EQ(value("S", "long", "", 260), longValue.substr(0, 259));
     EXPECT_EQ(value("S", "after"), "ok");
+}
+
+TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
+{
+    // A FIFO without a writer would block the read for good, a device never end.
+    path = dir.path() + "fifo.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(value("S", "k"), "dflt");
+    path = dir.path() + "zero.ini";
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_EQ(value("S", "k"), "dflt");
+
+    // What lies past the bound takes its default.
+    path = dir.write("huge.ini",
+                     "[S]\nk=near\n" + std::string(platform::kMaxProfileSize, '\n') + "far=x\n");
+    EXPECT_EQ(value("S", "k"), "near");
+    EXPECT_EQ(value("S", "far"), "dflt");
+}
+
+TEST_F(ProfileReading, APathThatDoesNotFitItsBufferIsUnset)
+{
+    path = dir.write("a.ini", "[P]\nfits=" + std::string(259, 'f') +
+                                  "\ncut=" + std::string(260, 'c') + "\n");
+    char buffer[260];
+    EXPECT_EQ(platform::ReadProfilePath("P", "fits", buffer, sizeof buffer, path.c_str()), 259u);
+    EXPECT_EQ(std::string(buffer), std::string(259, 'f'));
+    EXPECT_EQ(platform::ReadProfilePath("P", "cut", buffer, sizeof buffer, path.c_str()), 0u);
+    EXPECT_STREQ(buffer, "");
 }
 
 TEST_F(ProfileReading, BinaryFileGivesDefaultsOrOddValuesWithoutHarm)

@@ -149,6 +149,8 @@ void tst_QtHost::textRoundTrip_data()
     QTest::newRow("editor Latin-1") << 1015 << QByteArray("// Gr\xfc\xdf\r\nx") << 2;
     QTest::newRow("editor no-break space") << 1015 << QByteArray("a\xc2\xa0z") << 1;
     QTest::newRow("editor empty") << 1015 << QByteArray("") << 1;
+    QTest::newRow("editor mixed line ends") << 1015 << QByteArray("a\r\nb\nc\rd\r\r\n") << 6;
+    QTest::newRow("editor byte-order mark") << 1015 << QByteArray("\xef\xbb\xbfx\r\ny") << 2;
     QTest::newRow("status CR LF") << 1003 << QByteArray("Brick: Onyx2\r\nPort: USB") << 2;
     QTest::newRow("edit 213") << 213 << QByteArray("/tmp/prog.onyx2") << 1;
 }

@@ -37,6 +37,8 @@ class tst_TestClientDialog : public QObject {
 private slots:
     void cleanup();
     void startedWindowAndFileOpen();
+    void openedAndSavedUneditedKeepsEveryByte_data();
+    void openedAndSavedUneditedKeepsEveryByte();
     void clickChangesStatus_data();
     void clickChangesStatus();
     void longDownloadKeepsTheWindowResponsive();
@@ -124,6 +126,29 @@ void tst_TestClientDialog::startedWindowAndFileOpen()
     QCOMPARE(open.filters,
              QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
     QCOMPARE(window()->windowTitle(), QStringLiteral("Tessel Test Client - tune.onyx2"));
+}
+
+void tst_TestClientDialog::openedAndSavedUneditedKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("mixed line ends") << QByteArray("task main\r\n{\n  sound 1\r\n}\n");
+    QTest::newRow("lone CR") << QByteArray("task main\r{\r}\r");
+    QTest::newRow("CR CR LF") << QByteArray("program A {\r\n main { }\n}\r\r\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbftask main\r\n{\n}");
+    QTest::newRow("mark and Latin-1") << QByteArray("\xef\xbb\xbf// Gr\xfc\xdf\r\n");
+    QTest::newRow("breaks only") << QByteArray("\n\r\n\r\r\n\n");
+}
+
+void tst_TestClientDialog::openedAndSavedUneditedKeepsEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    start(qt_test::kFastLink, "");
+    const QString path = folder_->writeFile(QStringLiteral("kept.onyx2"), bytes);
+    answerer_.QueueFile(path);
+    window()->menuAction(ui::IdFileOpen)->trigger();
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Tessel Test Client - kept.onyx2"));
+    window()->menuAction(ui::IdFileSave)->trigger();
+    QCOMPARE(qt_test::ReadAll(path), bytes);
 }
 
 void tst_TestClientDialog::clickChangesStatus_data()

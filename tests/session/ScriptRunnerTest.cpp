@@ -297,3 +297,25 @@ TEST(ScriptRunnerCodes, EachCodeHasItsCatalogueText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerFiles, AWorkingFileTheDiskTakesOnlyPartOfFailsTheCall)
+{
+    BrickSession& s = openDisk();
+    const std::string text(64 * 1024, 'c');
+    ReaderWriter* code = nullptr;
+    Long result = 0;
+    {
+        testsupport::FullDisk disk;
+        result =
+            s.TranslateText(6, tessel::FileCode, text.c_str(), &code, nullptr, nullptr, nullptr);
+    }
+    EXPECT_EQ(static_cast<std::uint32_t>(result), BrickSession::kWriteFailed);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_STREQ(GetErrorText(result, nullptr),
+                 "Error (0xe0050c88) from Tessel tsl: could not write a working file in tessel");
+    BrickSession::ReleaseReaderWriter(&code);
+}
+
+} // namespace

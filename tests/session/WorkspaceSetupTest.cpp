@@ -126,3 +126,33 @@ TEST_F(WorkspaceSetup, LinkingFilesLowerCasesDiskNamesAndRefusesTakenOrEmptyName
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkspaceSetup, TwoSessionsOnOneWorkingFolderNeverShareTheirFiles)
+{
+    BrickSession& first = openDisk();
+    auto second = std::make_unique<BrickSession>(settingsPath.c_str());
+    const std::string own = second->sourceEntry()->fileName();
+    EXPECT_EQ(std::string(first.sourceEntry()->fileName()), dir.path() + "tmp/source.txt");
+    EXPECT_EQ(own.rfind(dir.path() + "tmp/harbor-", 0), 0u) << own;
+    EXPECT_EQ(std::string(second->firmwareEntry()->fileName()).rfind(dir.path() + "fw/harbor-", 0),
+              0u);
+
+    ReaderWriter* code = nullptr;
+    ASSERT_EQ(first.TranslateText(6, tessel::FileCode, "first", &code, nullptr, nullptr, nullptr),
+              0);
+    BrickSession::ReleaseReaderWriter(&code);
+    ASSERT_EQ(
+        second->TranslateText(6, tessel::FileCode, "second", &code, nullptr, nullptr, nullptr), 0);
+    BrickSession::ReleaseReaderWriter(&code);
+    EXPECT_EQ(dir.read("tmp/source.txt"), "first");
+
+    // The second one's folder goes with it.
+    const std::string ownFolder = own.substr(0, own.rfind('/'));
+    EXPECT_TRUE(std::filesystem::exists(ownFolder));
+    second.reset();
+    EXPECT_FALSE(std::filesystem::exists(ownFolder));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Disk files through real temporary files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,8 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
 {
     fs::create_directory(folder_ / "sub");
     writeHost("plain.txt", "abc");
+    // Opened the ordinary way, a FIFO without a partner blocks for good.
+    ASSERT_EQ(mkfifo(hostPath("fifo").c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* mode;
@@ -66,6 +69,8 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
         {hostPath("sub"), "r"}, // a directory is not a file, in any mode
         {hostPath("sub"), "w"},
         {hostPath("sub"), "r+"},
+        {hostPath("fifo"), "r"},
+        {hostPath("fifo"), "w"},
         {hostPath("missing-folder/file.txt"), "w"},
         {"", "r"},
         {hostPath("plain.txt"), nullptr},

@@ -221,7 +221,7 @@ std::string HeadlessRunner::Escape(const std::string& text)
             result += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
                 result += hex;
@@ -407,7 +407,9 @@ void HeadlessRunner::finish()
 
 bool HeadlessRunner::badCommand(const std::string& message)
 {
-    err_ << "harbor: " << message << " (line " << lineNumber_ << ")\n";
+    // The message may quote the input line, whose control characters would drive the
+    // terminal.
+    err_ << "harbor: " << Escape(message) << " (line " << lineNumber_ << ")\n";
     err_.flush();
     status_ = HeadlessBadCommand;
     commandOpen_ = false;
@@ -435,7 +437,7 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         return badCommand("unknown command \"" + name + "\"");
     }
     if (options_.echo)
-        print("> " + line);
+        print("> " + Escape(line));
     const WindowHandle window = dialog_.handle();
     const std::string name = spec->name;
     commandOpen_ = true;

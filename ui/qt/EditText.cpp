@@ -11,12 +11,31 @@ namespace ui {
 
 namespace {
 
-// Bytes that one character of text takes when written out.
-qint64 EncodedLength(QChar c, QChar next, const EditEncoding& encoding, int* consumed)
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr qint64 kBomSize = 3;
+
+// The ending of line number line: its own as read, else the one for new lines.
+char LineEnding(const EditEncoding& encoding, qsizetype line)
+{
+    if (line < encoding.endings.size()) {
+        return encoding.endings.at(line);
+    }
+    return encoding.crlf ? 'c' : 'n';
+}
+
+qint64 LeadingBytes(const EditEncoding& encoding)
+{
+    return encoding.bom && !encoding.latin1 ? kBomSize : 0;
+}
+
+// Bytes that one character of text takes when written out; line counts the line breaks
+// passed so far, and a break moves it on.
+qint64 EncodedLength(QChar c, QChar next, const EditEncoding& encoding, qsizetype* line,
+                     int* consumed)
 {
     *consumed = 1;
     if (c == QLatin1Char('\n'))
-        return encoding.crlf ? 2 : 1;
+        return LineEnding(encoding, (*line)++) == 'c' ? 2 : 1;
     if (encoding.latin1)
         return 1;
     const char16_t u = c.unicode();
@@ -80,14 +99,36 @@ QString PlainLines(QString text)
 QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
 {
     encoding.crlf = bytes.contains("\r\n");
+    encoding.endings.clear();
+    // Without ConvertInitialBom the decoder drops a leading byte-order mark.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     encoding.latin1 = utf8.hasError();
+    encoding.bom = !encoding.latin1 && bytes.startsWith(kBom);
     if (encoding.latin1)
         text = QString::fromLatin1(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    if (!text.contains(QLatin1Char('\r'))) {
+        encoding.endings = QByteArray(text.count(QLatin1Char('\n')), 'n');
+        return text;
+    }
+    // Each ending noted as it is turned into a line feed.
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            const bool pair = i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
+            encoding.endings.append(pair ? 'c' : 'r');
+            i += pair ? 1 : 0;
+            lines.append(QLatin1Char('\n'));
+        } else {
+            if (c == QLatin1Char('\n')) {
+                encoding.endings.append('n');
+            }
+            lines.append(c);
+        }
+    }
+    return lines;
 }
 
 QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks)
@@ -97,20 +138,27 @@ QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool d
     // encoded as a whole text would be, and no surrogate pair spans a line break.
     QStringEncoder encoder(encoding.latin1 ? QStringEncoder::Latin1 : QStringEncoder::Utf8,
                            QStringEncoder::Flag::Stateless);
-    // Enough for the worst case: UTF-8 takes at most three bytes a character, which covers
-    // a CR LF too; Latin-1 takes one, and a CR LF one more.
-    QByteArray bytes(encoder.requiredSpace(text.size()) + (encoding.crlf ? text.size() : 0),
+    // Enough for the worst case: three bytes a character, one more for a CR before a line
+    // feed, and a byte-order mark in front.
+    QByteArray bytes(encoder.requiredSpace(text.size()) + text.size() + kBomSize,
                      Qt::Uninitialized);
     char* out = bytes.data();
+    for (qint64 i = 0; i < LeadingBytes(encoding); ++i) {
+        *out++ = kBom[i];
+    }
     qsizetype lineStart = 0;
-    for (;;) {
+    for (qsizetype line = 0;; ++line) {
         const qsizetype lineBreak = NextLineBreak(text, lineStart, documentBreaks);
         out = encoder.appendToBuffer(out, text.sliced(lineStart, lineBreak - lineStart));
         if (lineBreak == text.size())
             break;
-        if (encoding.crlf)
+        const char ending = LineEnding(encoding, line);
+        if (ending != 'n') {
             *out++ = '\r';
-        *out++ = '\n';
+        }
+        if (ending != 'r') {
+            *out++ = '\n';
+        }
         lineStart = lineBreak + 1;
     }
     bytes.truncate(out - bytes.constData());
@@ -119,12 +167,14 @@ QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool d
 
 int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset)
 {
-    qint64 bytes = 0;
+    // An offset inside the byte-order mark counts as the start of the text.
+    qint64 bytes = LeadingBytes(encoding);
     int position = 0;
+    qsizetype line = 0;
     while (position < text.size() && bytes < offset) {
         int consumed = 1;
         const QChar next = position + 1 < text.size() ? text.at(position + 1) : QChar();
-        bytes += EncodedLength(text.at(position), next, encoding, &consumed);
+        bytes += EncodedLength(text.at(position), next, encoding, &line, &consumed);
         position += consumed;
     }
     return position;
@@ -132,13 +182,14 @@ int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint
 
 qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position)
 {
-    qint64 bytes = 0;
+    qint64 bytes = LeadingBytes(encoding);
     int at = 0;
+    qsizetype line = 0;
     const int end = position < 0 ? 0 : (position > text.size() ? int(text.size()) : position);
     while (at < end) {
         int consumed = 1;
         const QChar next = at + 1 < text.size() ? text.at(at + 1) : QChar();
-        bytes += EncodedLength(text.at(at), next, encoding, &consumed);
+        bytes += EncodedLength(text.at(at), next, encoding, &line, &consumed);
         at += consumed;
     }
     return bytes;

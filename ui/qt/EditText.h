@@ -13,16 +13,21 @@
 namespace ui {
 
 struct EditEncoding {
-    bool crlf = false;   // line ends are CR LF (otherwise LF)
+    bool crlf = false;   // a line with no ending of its own (one typed anew) ends in CR LF, else LF
     bool latin1 = false; // the bytes were not UTF-8: one character per byte
+    bool bom = false;    // the UTF-8 bytes began with a byte-order mark, written back in front
+    // Each line's own ending as read, in order: 'n' LF, 'r' a lone CR, 'c' CR LF; so a file
+    // with mixed endings is written back as it was.
+    QByteArray endings;
 };
 
 // A document's raw text (which keeps every character, a no-break space included) with its
 // paragraph and line separators as line feeds.
 QString PlainLines(QString text);
 
-// Decodes text as UTF-8, or byte by byte when it is not valid UTF-8, and turns CR LF and a
-// lone CR into a line break. encoding tells how to write the result back.
+// Decodes text as UTF-8 (a leading byte-order mark set aside), or byte by byte when it is
+// not valid UTF-8, and turns CR LF and a lone CR into a line break. encoding tells how to
+// write the result back: the same bytes, for a text that was not edited.
 QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding);
 
 // The widget's text as bytes written the way encoding says. With documentBreaks, a
