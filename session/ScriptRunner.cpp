@@ -74,7 +74,10 @@ Long BrickSession::translateInto(Short brickType, ReaderWriter* source, std::int
     const Long result = Translate(brickType, source, target, sink, extra1, extra2);
     ReleaseReaderWriter(&source);
     if (result < 0) {
-        ReleaseReaderWriter(&target);
+        // Our reference goes back and the caller gets nothing: the handle may live on with a
+        // reference the library holds, which is not ours to hand out.
+        target->release();
+        target = nullptr;
     }
     if (code != nullptr) {
         *code = target;
