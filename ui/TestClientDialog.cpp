@@ -625,8 +625,11 @@ int TSL_STDCALL TestClientDialog::DownloadCallback(tessel::Long status, void* co
 int TSL_STDCALL TestClientDialog::ExecCallback(tessel::Long status, void* context,
                                                tessel::Long count, ReaderWriter* result)
 {
-    if (context == nullptr)
+    // The result file is the receiver's whether or not there is anywhere to post it.
+    if (context == nullptr) {
+        BrickSession::ReleaseReaderWriter(&result);
         return 0;
+    }
     if (!PostFromCallback(context, kMsgExecResult, status, reinterpret_cast<LParam>(result))) {
         // The window is gone: the file was handed to us and nobody else will release it.
         BrickSession::ReleaseReaderWriter(&result);

@@ -476,6 +476,18 @@ TEST_F(RecordingFrame, EveryCommandGivesBackExactlyItsOwnReferences)
     EXPECT_EQ(state().heldCount, 0);
 }
 
+// A library that calls back without the context it was given still hands over a result file.
+TEST_F(RecordingFrame, ExecutionReportWithoutContextReleasesItsResultFile)
+{
+    StartWithHandle(9);
+    ReaderWriter* file = dialog().session()->resultEntry()->open(tessel::FileResult);
+    ASSERT_NE(file, nullptr);
+    file->addRef();
+    EXPECT_EQ(TestClientDialog::ExecCallback(0, nullptr, 0, file), 0);
+    EXPECT_EQ(file->refCount(), 1);
+    BrickSession::ReleaseReaderWriter(&file);
+}
+
 TEST_F(RecordingFrame, TraceOptionReachesTheLibraryAndWritesTheHeader)
 {
     Construct("", "", commands_test::RecordingLibraryDirectory());
