@@ -302,11 +302,12 @@ void TestClientDialog::OnCustomMessage(Message message, WParam wParam, LParam lP
         break;
     case kMsgDownloadProgress: {
         const auto count = static_cast<std::int32_t>(lParam);
-        // Decided before the handler runs: its closing steps may start new work.
-        const bool finalReport = status < 0 || count >= downloadTotal_;
-        OnDownloadProgress(status, count);
-        if (finalReport && downloadsInFlight_ > 0)
+        // The download has ended before its last report is handled, as an execution has
+        // before its result is: the handler may hold a whole Trouble Shooter session, and its
+        // closing steps may start new work.
+        if ((status < 0 || count >= downloadTotal_) && downloadsInFlight_ > 0)
             --downloadsInFlight_;
+        OnDownloadProgress(status, count);
         break;
     }
     case kMsgExecResult:
