@@ -42,7 +42,7 @@ void WriteAll(ReaderWriter* handle, const char* text)
 
 } // namespace
 
-void BrickSession::relinkSourceEntry()
+void BrickSession::RelinkSourceEntry()
 {
     if (root_ == nullptr || sourceEntry_ == nullptr || root_->find(kSourcePath) == sourceEntry_) {
         return;
@@ -101,7 +101,7 @@ Long BrickSession::translateSource(Short brickType, std::int32_t type, std::int3
         return Code(kNullTempPath);
     }
     // CompileFile may have linked a host file in its place.
-    relinkSourceEntry();
+    RelinkSourceEntry();
 
     ReaderWriter* source = sourceEntry_->open(type);
     if (source == nullptr) {
