@@ -143,11 +143,11 @@ TEST_F(Exec, RoverTablesDescribeTheDownloadedTasks)
     Recorder recorder;
     ASSERT_EQ(downloadAndWait(handle, MessageProgram(4, tessel::BrickRover), recorder, 2), 0);
     std::string text;
-    // Task 1: two little-endian words from cell 0x239.
+    // Task 1: two little-endian byte addresses from the table cell 0x239.
     ASSERT_EQ(run(handle, Immediate(Get(0x238 + 1, 4), 5), nullptr, &text), 0);
     std::vector<int> b = Bytes(text);
     ASSERT_EQ(b.size(), 4u);
-    EXPECT_EQ((b[2] + 256 * b[3]) - (b[0] + 256 * b[1]), 3); // five code bytes in 16-bit cells
+    EXPECT_EQ((b[2] + 256 * b[3]) - (b[0] + 256 * b[1]), 5); // five code bytes
     // Free memory: second minus first plus 4.
     ASSERT_EQ(run(handle, Immediate(Get(0x245, 4), 5), nullptr, &text), 0);
     b = Bytes(text);
