@@ -475,10 +475,27 @@ void Brick::sendMessage(int number)
     outbox_.push_back(number & 0xFF);
 }
 
+std::int32_t Brick::runProgram(const SlotCode& code)
+{
+    // Simulated time and instructions at most: a minute in steps of a tenth of a second.
+    constexpr int kSteps = 600;
+    constexpr std::uint32_t kStepMs = 100;
+    constexpr long kStepBudget = 2000;
+    machine_.stopAll();
+    executed_ = &code;
+    const std::int32_t started = machine_.startTask(0);
+    for (int step = 0; step < kSteps && started == kOk && machine_.anyTaskRunning(); ++step) {
+        machine_.advance(kStepMs, kStepBudget);
+    }
+    machine_.stopAll();
+    executed_ = nullptr;
+    return started;
+}
+
 tessel::lang::CodeView Brick::routineCode(tessel::lang::RoutineKind kind, int number)
 {
     tessel::lang::CodeView view;
-    const SlotCode& code = slots_[slot_];
+    const SlotCode& code = executed_ != nullptr ? *executed_ : slots_[slot_];
     const std::vector<std::uint8_t>* bytes = nullptr;
     if (kind == tessel::lang::RoutineKind::Task && number >= 0 && number < 10) {
         bytes = &code.tasks[number];

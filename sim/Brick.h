@@ -103,6 +103,11 @@ public:
 
     // Runs the brick's immediate commands.
     tessel::lang::ExecOutcome execute(const tessel::lang::Program& program);
+    // Runs a program that was executed rather than downloaded: its main task starts at once
+    // from code of its own, the program slots left as they are, and the program runs to its
+    // end (a program that does not end is stopped after a while). The program that was running
+    // stops first, since the brick runs one at a time. Returns what starting main returned.
+    std::int32_t runProgram(const SlotCode& code);
     // Lets the running tasks catch up with the time that passed.
     void advance(std::uint32_t elapsedMs);
     // The same, from a clock reading in milliseconds; the first reading only starts the clock.
@@ -133,6 +138,7 @@ private:
     std::vector<std::uint8_t> bytes_;  // 64 KiB
     std::vector<std::uint16_t> cells_; // a Rover's table cells below kRoverProgramBase
     std::array<SlotCode, kSlots> slots_;
+    const SlotCode* executed_ = nullptr; // the code runProgram runs, while it runs
     std::array<std::uint16_t, kMapWords> map_{};
     int slot_ = 0;
     bool firmware_;

@@ -110,8 +110,9 @@ TEST_F(Exec, WrongObjectsAndNullsAreRefused)
     EXPECT_EQ(api().exec(handle_, nullptr, &number, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(api().download(handle_, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(run(4242, Immediate(Sound(4))), kBadHandle);
-    // A program object is downloaded, not executed, and immediate commands are not downloaded.
-    EXPECT_EQ(run(handle_, MessageProgram(1)), Code(0xE0050C94u));
+    // An executed program runs at once and answers as its start does; immediate commands are
+    // not downloaded.
+    EXPECT_EQ(run(handle_, MessageProgram(1)), 0);
     Recorder immediate;
     EXPECT_EQ(downloadAndWait(handle_, Immediate(Sound(4)), immediate, 1), Code(0xE0050C94u));
     Recorder rover;
