@@ -301,9 +301,9 @@ void HeadlessRunner::onEvent(const HeadlessEvent& event)
 
 int HeadlessRunner::Run()
 {
-    // What the start-up shows (port opened, file loaded, a download) is judged as a
-    // command of its own.
-    commandOpen_ = true;
+    // What the start-up shows (port opened, file loaded, a download) comes before the first
+    // command. Start-up is not a command: nothing of it is counted, and the first command
+    // starts from a clean slate.
     dialog_.ResetFailureShown();
     if (!dialog_.Create()) {
         err_ << "harbor: the dialog window could not be created\n";
