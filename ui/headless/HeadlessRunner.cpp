@@ -629,6 +629,17 @@ bool HeadlessRunner::execute(const std::string& rawLine)
             commandFailed_ = true;
             break;
         }
+        // Only a link of the topic shown can be followed, as only those can be clicked.
+        const bool linked = topic ? helpViewer_->HasTopicLink(rest)
+                                  : helpViewer_->HasCommandLink(static_cast<int>(id),
+                                                                static_cast<std::int32_t>(value));
+        if (!linked) {
+            print("refused: the topic shown has no link " +
+                  (topic ? "[topic " + rest + "]"
+                         : "[help " + first + (rest.empty() ? "" : " " + rest) + "]"));
+            commandFailed_ = true;
+            break;
+        }
         const bool done =
             topic ? helpViewer_->ShowTopic(rest)
                   : helpViewer_->Command(static_cast<int>(id), static_cast<std::int32_t>(value));
