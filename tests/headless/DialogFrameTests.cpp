@@ -488,6 +488,18 @@ TEST_F(RecordingFrame, ExecutionReportWithoutContextReleasesItsResultFile)
     BrickSession::ReleaseReaderWriter(&file);
 }
 
+// A brick status without a text gets the status's own error text; where that is longer than
+// the status buffer it ends after a whole name, never inside one.
+TEST_F(RecordingFrame, MissingStatusTextIsFilledInWithWholeNames)
+{
+    StartWithHandle(9);
+    state().results[tessel::SlotStatus] = 77;
+    state().textOut[0] = '\0';
+    host().SendMessage(window(), kMsgCommand, MakeCommand(IdTest), 0);
+    EXPECT_EQ(host().ControlText(window(), IdStatusBox),
+              "Error (0xe0050420) from Tessel driver: IDSTATUS_RESULT_UNKNOWN");
+}
+
 TEST_F(RecordingFrame, TraceOptionReachesTheLibraryAndWritesTheHeader)
 {
     Construct("", "", commands_test::RecordingLibraryDirectory());
