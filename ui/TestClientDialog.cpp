@@ -305,8 +305,9 @@ void TestClientDialog::OnCustomMessage(Message message, WParam wParam, LParam lP
         // The download has ended before its last report is handled, as an execution has
         // before its result is: the handler may hold a whole Trouble Shooter session, and its
         // closing steps may start new work.
-        if ((status < 0 || count >= downloadTotal_) && downloadsInFlight_ > 0)
+        if ((status < 0 || count >= downloadTotal_) && downloadsInFlight_ > 0) {
             --downloadsInFlight_;
+        }
         OnDownloadProgress(status, count);
         break;
     }
