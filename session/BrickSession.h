@@ -92,6 +92,10 @@ public:
     // Places where "cmd" begins in a translated code file; 0 for null, unreadable or empty.
     static std::int32_t CountCommands(ReaderWriter* code);
 
+    // Puts the session's own source working file back under its path when CompileFile has
+    // linked a host file there. Whoever writes into sourceEntry() calls it first.
+    void RelinkSourceEntry();
+
     // Read access for the runner's callers and for tests; the session keeps ownership.
     DirEnt* root() const { return root_; }
     DirEnt* sourceEntry() const { return sourceEntry_; }
@@ -125,9 +129,6 @@ private:
     tessel::Long translateSource(tessel::Short brickType, std::int32_t type,
                                  std::int32_t objectType, const char* text, ReaderWriter** code,
                                  IError* sink, ReaderWriter* extra1, ReaderWriter* extra2);
-    // Puts the session's own source working file back under its path when CompileFile
-    // has linked a host file there.
-    void relinkSourceEntry();
     // Replaces whatever is linked at path with a new disk entry for hostPath.
     DirEnt* replaceWithDiskFile(const char* path, const char* hostPath);
 

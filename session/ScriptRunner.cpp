@@ -44,7 +44,7 @@ bool WriteAll(ReaderWriter* handle, const char* text)
 
 } // namespace
 
-void BrickSession::relinkSourceEntry()
+void BrickSession::RelinkSourceEntry()
 {
     if (root_ == nullptr || sourceEntry_ == nullptr || root_->find(kSourcePath) == sourceEntry_) {
         return;
@@ -76,7 +76,10 @@ Long BrickSession::translateInto(Short brickType, ReaderWriter* source, std::int
     const Long result = Translate(brickType, source, target, sink, extra1, extra2);
     ReleaseReaderWriter(&source);
     if (result < 0) {
-        ReleaseReaderWriter(&target);
+        // Our reference goes back and the caller gets nothing: the handle may live on with a
+        // reference the library holds, which is not ours to hand out.
+        target->release();
+        target = nullptr;
     }
     if (code != nullptr) {
         *code = target;
@@ -100,7 +103,7 @@ Long BrickSession::translateSource(Short brickType, std::int32_t type, std::int3
         return Code(kNullTempPath);
     }
     // CompileFile may have linked a host file in its place.
-    relinkSourceEntry();
+    RelinkSourceEntry();
 
     ReaderWriter* source = sourceEntry_->open(type);
     if (source == nullptr) {

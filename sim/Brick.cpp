@@ -26,10 +26,9 @@ Brick::Brick(const BrickSpec& spec, std::int32_t programMemory)
       firmwareVersion_(spec.firmware ? spec.firmwareVersion : 0), machine_(spec.type, *this)
 {
     if (rover()) {
-        cells_.assign(0x10000, 0);
-    } else {
-        bytes_.assign(0x10000, 0);
+        cells_.assign(kRoverProgramBase, 0);
     }
+    bytes_.assign(0x10000, 0);
     setTxPower(1);
     setPowerDownMinutes(15);
     layOut();
@@ -89,9 +88,11 @@ std::vector<std::uint8_t> Brick::read(std::uint16_t address, std::int32_t count)
     }
     out.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        if (rover()) {
-            const std::uint16_t cell = cells_[static_cast<std::uint16_t>(address + i / 2)];
-            out.push_back(static_cast<std::uint8_t>(i % 2 == 0 ? cell & 0xFF : cell >> 8));
+        const std::size_t cell =
+            static_cast<std::size_t>(address) + static_cast<std::size_t>(i / 2);
+        if (rover() && cell < cells_.size()) {
+            const std::uint16_t value = cells_[cell];
+            out.push_back(static_cast<std::uint8_t>(i % 2 == 0 ? value & 0xFF : value >> 8));
         } else {
             out.push_back(bytes_[static_cast<std::uint16_t>(address + i)]);
         }
@@ -101,7 +102,7 @@ std::vector<std::uint8_t> Brick::read(std::uint16_t address, std::int32_t count)
 
 void Brick::writeByte(std::uint16_t address, std::uint8_t value)
 {
-    if (rover()) {
+    if (rover() && address < cells_.size()) {
         cells_[address] = static_cast<std::uint16_t>((cells_[address] & 0xFF00) | value);
     } else {
         bytes_[address] = value;
@@ -232,30 +233,28 @@ void Brick::layOut()
 {
     map_.fill(0);
     if (rover()) {
-        // One slot: three subroutines and six tasks, code packed two bytes to a cell.
-        std::uint16_t cell = kRoverProgramBase;
+        // One slot: three subroutines and six tasks. The tables hold byte addresses, so that
+        // a difference of two entries is a size in bytes, as "get" counts them.
+        std::uint16_t address = kRoverProgramBase;
         auto place = [&](const std::vector<std::uint8_t>& bytes) {
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                std::uint16_t& target = cells_[static_cast<std::uint16_t>(cell + i / 2)];
-                target = i % 2 == 0 ? static_cast<std::uint16_t>((target & 0xFF00) | bytes[i])
-                                    : static_cast<std::uint16_t>((target & 0x00FF) | bytes[i] << 8);
+            for (std::uint8_t byte : bytes) {
+                bytes_[address++] = byte;
             }
-            cell = static_cast<std::uint16_t>(cell + (bytes.size() + 1) / 2);
         };
         for (int sub = 0; sub < 3; ++sub) {
-            cells_[kRoverSubTable + sub] = cell;
-            std::vector<std::uint8_t> image = slots_[0].subs[sub];
-            image.push_back(kSubEnd);
-            place(image);
+            cells_[kRoverSubTable + sub] = address;
+            place(slots_[0].subs[sub]);
+            bytes_[address++] = kSubEnd;
         }
-        cells_[kRoverSubTable + 3] = cell;
+        cells_[kRoverSubTable + 3] = address;
         for (int task = 0; task < 6; ++task) {
-            cells_[kRoverTaskTable + task] = cell;
+            cells_[kRoverTaskTable + task] = address;
             place(slots_[0].tasks[task]);
         }
-        cells_[kRoverTaskTable + 6] = cell;
-        cells_[kRoverFreeTable] = cell;
-        cells_[kRoverFreeTable + 1] = static_cast<std::uint16_t>(cell + freeBytes() - 4);
+        cells_[kRoverTaskTable + 6] = address;
+        // The client adds 4 to the difference of the pair.
+        cells_[kRoverFreeTable] = address;
+        cells_[kRoverFreeTable + 1] = static_cast<std::uint16_t>(address + freeBytes() - 4);
         return;
     }
     std::uint16_t address = kProgramBase;
@@ -476,10 +475,27 @@ void Brick::sendMessage(int number)
     outbox_.push_back(number & 0xFF);
 }
 
+std::int32_t Brick::runProgram(const SlotCode& code)
+{
+    // Simulated time and instructions at most: a minute in steps of a tenth of a second.
+    constexpr int kSteps = 600;
+    constexpr std::uint32_t kStepMs = 100;
+    constexpr long kStepBudget = 2000;
+    machine_.stopAll();
+    executed_ = &code;
+    const std::int32_t started = machine_.startTask(0);
+    for (int step = 0; step < kSteps && started == kOk && machine_.anyTaskRunning(); ++step) {
+        machine_.advance(kStepMs, kStepBudget);
+    }
+    machine_.stopAll();
+    executed_ = nullptr;
+    return started;
+}
+
 tessel::lang::CodeView Brick::routineCode(tessel::lang::RoutineKind kind, int number)
 {
     tessel::lang::CodeView view;
-    const SlotCode& code = slots_[slot_];
+    const SlotCode& code = executed_ != nullptr ? *executed_ : slots_[slot_];
     const std::vector<std::uint8_t>* bytes = nullptr;
     if (kind == tessel::lang::RoutineKind::Task && number >= 0 && number < 10) {
         bytes = &code.tasks[number];

@@ -33,7 +33,8 @@ public:
     static constexpr std::uint16_t kSlotAddress = 0xC924;
     static constexpr std::uint16_t kProgramBase = 0x8000;
     static constexpr std::uint16_t kVariableBase = 0xC800; // globals, 16-bit little-endian
-    // Rover tables (16-bit cells): subroutine starts, task starts, free memory bounds.
+    // Rover tables (16-bit cells below kRoverProgramBase): subroutine starts, task starts,
+    // free memory bounds, all byte addresses of the program memory from kRoverProgramBase on.
     static constexpr std::uint16_t kRoverSubTable = 0x233;
     static constexpr std::uint16_t kRoverTaskTable = 0x239;
     static constexpr std::uint16_t kRoverFreeTable = 0x245;
@@ -65,8 +66,9 @@ public:
     // kOk when the brick can answer at all (ROM commands), else the reason.
     std::int32_t romReady() const;
 
-    // Memory as the "get" command sees it: bytes from `address` on. On a Rover addresses name
-    // 16-bit cells and each cell gives its low byte, then its high byte.
+    // Memory as the "get" command sees it: bytes from `address` on. On a Rover addresses below
+    // kRoverProgramBase name the 16-bit cells of its tables, each giving its low byte, then its
+    // high byte; from kRoverProgramBase on they name bytes, as on the other bricks.
     std::vector<std::uint8_t> read(std::uint16_t address, std::int32_t count) const;
     void writeByte(std::uint16_t address, std::uint8_t value);
     std::array<std::uint16_t, kMapWords> map() const;
@@ -111,6 +113,11 @@ public:
 
     // Runs the brick's immediate commands.
     tessel::lang::ExecOutcome execute(const tessel::lang::Program& program);
+    // Runs a program that was executed rather than downloaded: its main task starts at once
+    // from code of its own, the program slots left as they are, and the program runs to its
+    // end (a program that does not end is stopped after a while). The program that was running
+    // stops first, since the brick runs one at a time. Returns what starting main returned.
+    std::int32_t runProgram(const SlotCode& code);
     // Lets the running tasks catch up with the time that passed.
     void advance(std::uint32_t elapsedMs);
     // The same, from a clock reading in milliseconds; the first reading only starts the clock.
@@ -138,9 +145,10 @@ private:
 
     BrickSpec spec_;
     std::int32_t programMemory_;
-    std::vector<std::uint8_t> bytes_;  // 64 KiB, byte-addressed bricks
-    std::vector<std::uint16_t> cells_; // 64 Ki cells, Rover bricks
+    std::vector<std::uint8_t> bytes_;  // 64 KiB
+    std::vector<std::uint16_t> cells_; // a Rover's table cells below kRoverProgramBase
     std::array<SlotCode, kSlots> slots_;
+    const SlotCode* executed_ = nullptr; // the code runProgram runs, while it runs
     std::array<std::uint16_t, kMapWords> map_{};
     int slot_ = 0;
     bool firmware_;

@@ -38,6 +38,30 @@ std::int32_t ReadProgram(ReaderWriter* code, Program& program)
 }
 
 // Commands the ROM answers by itself; anything else needs the firmware running.
+// The routines of a program as a slot holds them; false for a routine number out of range.
+bool ToSlotCode(const Program& program, SlotCode& slotCode)
+{
+    for (const auto& routine : program.routines) {
+        std::vector<std::uint8_t>* place =
+            routine.kind == tessel::lang::RoutineKind::Task
+                ? (routine.number < 10 ? &slotCode.tasks[routine.number] : nullptr)
+                : (routine.number < 8 ? &slotCode.subs[routine.number] : nullptr);
+        if (place == nullptr || routine.number < 0) {
+            return false;
+        }
+        *place = routine.code;
+    }
+    return true;
+}
+
+// A program goes out as one request to run it; immediate commands one by one.
+std::int32_t RequestCount(const Program& program)
+{
+    return program.kind == ObjectKind::Program
+               ? 1
+               : static_cast<std::int32_t>(program.immediate.size());
+}
+
 bool NeedsFirmware(const Program& program)
 {
     for (const auto& command : program.immediate) {
@@ -117,13 +141,32 @@ std::int32_t StatusOfFailure(std::int32_t code, const char*& text)
 std::int32_t Library::runImmediate(Connection& connection, const Program& program,
                                    ExecOutcome& outcome)
 {
-    for (std::size_t i = 0; i < program.immediate.size(); ++i) {
+    for (std::int32_t i = 0; i < RequestCount(program); ++i) {
         const std::int32_t sent = exchange(connection, connection.execRetries, true);
         if (sent != kOk) {
             return sent;
         }
     }
     Brick& brick = *connection.port->brick;
+    if (program.kind == ObjectKind::Program) {
+        // Executed rather than downloaded: the brick runs its main task at once, and the
+        // answer is that of starting it.
+        const std::int32_t ready = brick.firmwareReady();
+        if (ready != kOk) {
+            return ready;
+        }
+        if (program.brickType != brick.type()) {
+            return kBrickTypeMismatch;
+        }
+        SlotCode code;
+        if (!ToSlotCode(program, code)) {
+            return kBadParameters;
+        }
+        brick.catchUp(NowMs());
+        outcome = ExecOutcome{};
+        outcome.status = brick.runProgram(code);
+        return outcome.status;
+    }
     if (NeedsFirmware(program)) {
         const std::int32_t ready = brick.firmwareReady();
         if (ready != kOk) {
@@ -175,11 +218,11 @@ Long Library::exec(Long handle, ReaderWriter* code, Long* result, ReaderWriter* 
     if (parsed < 0) {
         return parsed;
     }
-    // A program runs on the brick once it is downloaded; firmware is only ever downloaded.
-    if (program.kind != ObjectKind::Immediate) {
+    // Firmware is only ever downloaded.
+    if (program.kind == ObjectKind::Firmware) {
         return kBadSourceType;
     }
-    const auto commands = static_cast<std::int32_t>(program.immediate.size());
+    const std::int32_t commands = RequestCount(program);
     if (callback == nullptr) {
         // The caller waits for the answer; nothing is locked meanwhile.
         std::int32_t millis = 0;
@@ -301,15 +344,8 @@ Long Library::download(Long handle, ReaderWriter* code, Callback callback, void*
             return ready;
         }
         SlotCode slotCode;
-        for (const auto& routine : program.routines) {
-            std::vector<std::uint8_t>* place =
-                routine.kind == tessel::lang::RoutineKind::Task
-                    ? (routine.number < 10 ? &slotCode.tasks[routine.number] : nullptr)
-                    : (routine.number < 8 ? &slotCode.subs[routine.number] : nullptr);
-            if (place == nullptr || routine.number < 0) {
-                return kBadParameters;
-            }
-            *place = routine.code;
+        if (!ToSlotCode(program, slotCode)) {
+            return kBadParameters;
         }
         if (!brick->fits(slot, slotCode)) {
             return kOutOfMemory;

@@ -61,6 +61,9 @@ std::int32_t MacroToCsv(BrickSession& session, tessel::Short brickType, const ch
     if (session.sourceEntry() == nullptr) {
         return static_cast<std::int32_t>(BrickSession::kNullSourcePath);
     }
+    // CompileFile leaves the session's own source file out of the tree, and the library finds
+    // the wrapper program's include file through the tree from the source it is given.
+    session.RelinkSourceEntry();
     ReaderWriter* source = session.sourceEntry()->open(tessel::FileScript);
     if (source == nullptr) {
         return static_cast<std::int32_t>(BrickSession::kCreateFailed);

@@ -66,6 +66,32 @@ bool HeadlessHelpViewer::ShowTopic(const std::string& id)
     return true;
 }
 
+bool HeadlessHelpViewer::HasCommandLink(int id, std::int32_t argument) const
+{
+    if (id == kCloseCommand) {
+        return true;
+    }
+    for (const std::string& href : document_.TopicLinks(currentTopic_)) {
+        int linkId = 0;
+        std::int32_t linkArgument = 0;
+        if (HelpDocument::ParseCommandLink(href, &linkId, &linkArgument) && linkId == id &&
+            linkArgument == argument) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HeadlessHelpViewer::HasTopicLink(const std::string& id) const
+{
+    for (const std::string& href : document_.TopicLinks(currentTopic_)) {
+        if (href == "#" + id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int HeadlessHelpViewer::Quit(ui::WindowHandle owner, const char* file)
 {
     if (open_ && owner == owner_) {

@@ -29,6 +29,10 @@ public:
     bool Command(int id, std::int32_t argument);
     // Follows a plain link to another topic of the open file; false for an unknown topic.
     bool ShowTopic(const std::string& id);
+    // Whether the topic shown has the command link id (with argument) or a plain link to the
+    // topic; the close command is always there, as the viewer's own close is.
+    bool HasCommandLink(int id, std::int32_t argument) const;
+    bool HasTopicLink(const std::string& id) const;
     // The input has ended: the viewer closes as a person would close its window.
     void InputEnded();
 

@@ -244,6 +244,24 @@ bool HelpDocument::ParseJumpMacro(const char* macro, std::string* file, std::str
     return true;
 }
 
+std::vector<std::string> HelpDocument::TopicLinks(const std::string& id) const
+{
+    std::vector<std::string> links;
+    const std::string html = TopicHtml(id);
+    for (std::size_t open = html.find('<'); open != std::string::npos;
+         open = html.find('<', open + 1)) {
+        const std::size_t close = html.find('>', open);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::string tag = html.substr(open + 1, close - open - 1);
+        if (TagName(tag) == "a") {
+            links.push_back(Attribute(tag, "href"));
+        }
+    }
+    return links;
+}
+
 bool HelpDocument::ParseCommandLink(const std::string& href, int* id, std::int32_t* argument)
 {
     if (href.rfind("cmd:", 0) != 0) {

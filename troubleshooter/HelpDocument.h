@@ -31,6 +31,9 @@ public:
     // "Test the tower [help 2002]", "Port 3 [help 2004 3]", "Next [topic Other_topic]".
     std::vector<std::string> TopicText(const std::string& id) const;
 
+    // The href of every link of the topic, in order; none for an unknown topic.
+    std::vector<std::string> TopicLinks(const std::string& id) const;
+
     // The topic id of JI("<file>","<topic>"); false for any other macro.
     static bool ParseJumpMacro(const char* macro, std::string* file, std::string* topic);
     // "cmd:<id>" or "cmd:<id>?<argument>" (decimal, argument may be negative); false for

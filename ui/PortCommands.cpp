@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "errors/ErrorText.h"
 #include "session/BrickSession.h"
@@ -210,9 +211,18 @@ void TestClientDialog::OnTest()
         if (repairs < kMaxQuietRepairs && QuietRepair(status))
             continue;
 
-        // A library that gives no text (or none at all) still leaves the user a reason.
+        // A library that gives no text (or none at all) still leaves the user a reason. The
+        // catalogue text may name several states ("A | B"); one that does not fit ends after
+        // the last whole name, never inside one.
         if (text[0] == '\0') {
-            std::snprintf(text, sizeof text, "%s", GetErrorText(StatusToError(status), nullptr));
+            const char* reason = GetErrorText(StatusToError(status), nullptr);
+            std::size_t length = std::strlen(reason);
+            if (length >= sizeof text) {
+                const std::string_view fits(reason, sizeof text - 1);
+                const std::size_t boundary = fits.rfind(" | ");
+                length = boundary != std::string_view::npos ? boundary : sizeof text - 1;
+            }
+            std::snprintf(text, sizeof text, "%.*s", static_cast<int>(length), reason);
         }
         ShowFailure(text);
         OfferTroubleShooterForStatus(status, text);

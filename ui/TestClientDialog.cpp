@@ -308,11 +308,10 @@ void TestClientDialog::OnCustomMessage(Message message, WParam wParam, LParam lP
         break;
     case kMsgDownloadProgress: {
         const auto count = static_cast<std::int32_t>(lParam);
-        // Decided and counted out before the handler runs: its closing steps may start new
-        // work, and a failure it shows may open the Trouble Shooter, whose help pumps messages
-        // until it is closed; the download has ended all the same.
-        const bool finalReport = status < 0 || count >= downloadTotal_;
-        if (finalReport && downloadsInFlight_ > 0) {
+        // The download has ended before its last report is handled, as an execution has
+        // before its result is: the handler may hold a whole Trouble Shooter session, and its
+        // closing steps may start new work.
+        if ((status < 0 || count >= downloadTotal_) && downloadsInFlight_ > 0) {
             --downloadsInFlight_;
         }
         OnDownloadProgress(status, count);
@@ -649,8 +648,11 @@ int TSL_STDCALL TestClientDialog::DownloadCallback(tessel::Long status, void* co
 int TSL_STDCALL TestClientDialog::ExecCallback(tessel::Long status, void* context,
                                                tessel::Long count, ReaderWriter* result)
 {
-    if (context == nullptr)
+    // The result file is the receiver's whether or not there is anywhere to post it.
+    if (context == nullptr) {
+        BrickSession::ReleaseReaderWriter(&result);
         return 0;
+    }
     if (!PostFromCallback(context, kMsgExecResult, status, reinterpret_cast<LParam>(result))) {
         // The window is gone: the file was handed to us and nobody else will release it.
         BrickSession::ReleaseReaderWriter(&result);

@@ -239,7 +239,8 @@ public:
     void* CallbackContext() { return &postTarget_; }
 
     // Library callbacks: each only posts its message to the window in context (a
-    // PostTarget) and returns 1; a null context posts nothing and returns 0.
+    // PostTarget) and returns 1; a null context posts nothing and returns 0. The execution
+    // callback's result file is released when it cannot be posted.
     static int TSL_STDCALL DownloadCallback(tessel::Long status, void* context, tessel::Long count,
                                             ReaderWriter* result);
     static int TSL_STDCALL ExecCallback(tessel::Long status, void* context, tessel::Long count,

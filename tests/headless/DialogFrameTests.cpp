@@ -10,6 +10,7 @@
 #include "DialogFixture.h"
 #include "session/BrickSession.h"
 #include "tessel/DirEnt.h"
+#include "tessel/ReaderWriter.h"
 #include "testlib/TestSupport.h"
 #include "ui/TestClientDialog.h"
 
@@ -438,6 +439,65 @@ TEST_F(RecordingFrame, DownloadIsInFlightUntilItsLastOrAFailingReport)
         EXPECT_EQ(dialog().operationsInFlight(), 0);
         EXPECT_EQ(dialog().failureShown(), report != 0);
     }
+}
+
+// A library that keeps a reference of its own on every handle it is given: whatever a command
+// does, with the translation failing or not, the client gives back exactly its own references.
+TEST_F(RecordingFrame, EveryCommandGivesBackExactlyItsOwnReferences)
+{
+    StartWithHandle(9);
+    state().holdHandles = true;
+    const std::string script = WriteFile("file.onyx2", "program p { main { sound 1 } }");
+    SetText(IdDownloadFileName, script);
+    SetText(IdFirmwareFileName, WriteFile("firm.kvo", "image"));
+    const auto command = [this](int id) {
+        host().SendMessage(window(), kMsgCommand, MakeCommand(id), 0);
+        host().DispatchPending();
+        EXPECT_STREQ(state().ownershipFault, "") << "after command " << id;
+    };
+    for (const tessel::Long translated : {static_cast<tessel::Long>(0xE0050C10u), 0}) {
+        SCOPED_TRACE(translated);
+        state().results[tessel::SlotTranslate] = translated;
+        for (const int id :
+             {int{IdValidate}, int{IdExecute}, int{IdExecuteAsync}, int{IdDownload},
+              int{IdDownloadFile}, int{IdConvertToCsv}, int{IdMacroToCsv}, int{IdNewFirmware}}) {
+            SetText(IdEditor, "sound 1");
+            command(id);
+        }
+    }
+    host().SetCheck(window(), IdReceive, true);
+    command(IdReceive);
+    host().SetCheck(window(), IdReceive, false);
+    command(IdReceive);
+    EXPECT_EQ(dialog().operationsInFlight(), 0);
+    Stop();
+    // At tslTerminate the library let go of its own references and checked the rest.
+    EXPECT_STREQ(state().ownershipFault, "");
+    EXPECT_EQ(state().heldCount, 0);
+}
+
+// A library that calls back without the context it was given still hands over a result file.
+TEST_F(RecordingFrame, ExecutionReportWithoutContextReleasesItsResultFile)
+{
+    StartWithHandle(9);
+    ReaderWriter* file = dialog().session()->resultEntry()->open(tessel::FileResult);
+    ASSERT_NE(file, nullptr);
+    file->addRef();
+    EXPECT_EQ(TestClientDialog::ExecCallback(0, nullptr, 0, file), 0);
+    EXPECT_EQ(file->refCount(), 1);
+    BrickSession::ReleaseReaderWriter(&file);
+}
+
+// A brick status without a text gets the status's own error text; where that is longer than
+// the status buffer it ends after a whole name, never inside one.
+TEST_F(RecordingFrame, MissingStatusTextIsFilledInWithWholeNames)
+{
+    StartWithHandle(9);
+    state().results[tessel::SlotStatus] = 77;
+    state().textOut[0] = '\0';
+    host().SendMessage(window(), kMsgCommand, MakeCommand(IdTest), 0);
+    EXPECT_EQ(host().ControlText(window(), IdStatusBox),
+              "Error (0xe0050420) from Tessel driver: IDSTATUS_RESULT_UNKNOWN");
 }
 
 TEST_F(RecordingFrame, TraceOptionReachesTheLibraryAndWritesTheHeader)

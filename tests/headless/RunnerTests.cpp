@@ -118,14 +118,15 @@ TEST_F(RunnerTest, HelpSessionTakesTheFollowingCommandsAndEndOfInputClosesIt)
     SetScenario("link-time = 0\n[brick onyx2]\n[port COM1]\ntower = no\n");
     HeadlessOptions options;
     options.helpDirectory = HARBOR_HELP_DIR;
-    EXPECT_EQ(Run("Answer yes\nOpen\nHelp Topic Onyx_ok\nHelp 2000\nEditor after\n"
+    EXPECT_EQ(Run("Answer yes\nOpen\nHelp 2002\nHelp 2000\nEditor after\n"
                   "Expect Editor after\n",
                   "", options),
               HeadlessFailed);
     std::string text = out.str();
     const auto offer = text.find("-> yes");
     const auto opened = text.find("[help] opened shooter.hlp");
-    const auto topic = text.find("[help] topic Onyx_ok");
+    // Testing the tower again shows the topic once more.
+    const auto topic = text.find("[help] topic ", text.find("> Help 2002"));
     const auto closed = text.find("[help] closed");
     ASSERT_NE(offer, std::string::npos) << text;
     ASSERT_NE(closed, std::string::npos) << text;

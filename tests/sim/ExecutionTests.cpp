@@ -110,8 +110,9 @@ TEST_F(Exec, WrongObjectsAndNullsAreRefused)
     EXPECT_EQ(api().exec(handle_, nullptr, &number, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(api().download(handle_, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(run(4242, Immediate(Sound(4))), kBadHandle);
-    // A program object is downloaded, not executed, and immediate commands are not downloaded.
-    EXPECT_EQ(run(handle_, MessageProgram(1)), Code(0xE0050C94u));
+    // An executed program runs at once and answers as its start does; immediate commands are
+    // not downloaded.
+    EXPECT_EQ(run(handle_, MessageProgram(1)), 0);
     Recorder immediate;
     EXPECT_EQ(downloadAndWait(handle_, Immediate(Sound(4)), immediate, 1), Code(0xE0050C94u));
     Recorder rover;
@@ -143,11 +144,11 @@ TEST_F(Exec, RoverTablesDescribeTheDownloadedTasks)
     Recorder recorder;
     ASSERT_EQ(downloadAndWait(handle, MessageProgram(4, tessel::BrickRover), recorder, 2), 0);
     std::string text;
-    // Task 1: two little-endian words from cell 0x239.
+    // Task 1: two little-endian byte addresses from the table cell 0x239.
     ASSERT_EQ(run(handle, Immediate(Get(0x238 + 1, 4), 5), nullptr, &text), 0);
     std::vector<int> b = Bytes(text);
     ASSERT_EQ(b.size(), 4u);
-    EXPECT_EQ((b[2] + 256 * b[3]) - (b[0] + 256 * b[1]), 3); // five code bytes in 16-bit cells
+    EXPECT_EQ((b[2] + 256 * b[3]) - (b[0] + 256 * b[1]), 5); // five code bytes
     // Free memory: second minus first plus 4.
     ASSERT_EQ(run(handle, Immediate(Get(0x245, 4), 5), nullptr, &text), 0);
     b = Bytes(text);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "tessel/IError.h"
 #include "tessel/ReaderWriter.h"
@@ -17,9 +18,66 @@ namespace {
 
 RecordingState state;
 
+void NoteFault(const char* what, const ReaderWriter* handle, std::int32_t count)
+{
+    if (state.ownershipFault[0] == '\0') {
+        std::snprintf(state.ownershipFault, sizeof state.ownershipFault,
+                      "%s: handle %p has %d references, the library's own are 2", what,
+                      static_cast<const void*>(handle), static_cast<int>(count));
+    }
+}
+
+// Two references per held handle: the library's own, and one more that keeps a handle
+// alive when the client gave back more than its own, so that the fault is caught here
+// instead of the library using a freed handle later.
+void Hold(ReaderWriter* handle)
+{
+    if (!state.holdHandles || handle == nullptr) {
+        return;
+    }
+    for (int i = 0; i < state.heldCount; ++i) {
+        if (state.held[i] == handle) {
+            return;
+        }
+    }
+    if (state.heldCount == static_cast<int>(sizeof state.held / sizeof state.held[0])) {
+        NoteFault("too many handles held", handle, handle->refCount());
+        return;
+    }
+    handle->addRef();
+    handle->addRef();
+    state.held[state.heldCount++] = handle;
+}
+
+// The client has returned from whatever it did before this call: every held handle still
+// carries the library's two references, and one that carries no more is let go. At the end
+// (final) nothing may carry more.
+void CheckHeld(bool final)
+{
+    int kept = 0;
+    for (int i = 0; i < state.heldCount; ++i) {
+        ReaderWriter* handle = state.held[i];
+        const std::int32_t count = handle->refCount();
+        if (count < 2) {
+            NoteFault("given back more than the client's own", handle, count);
+        } else if (final && count > 2) {
+            NoteFault("kept after the end", handle, count);
+        }
+        if (count > 2 && !final) {
+            state.held[kept++] = handle;
+            continue;
+        }
+        for (std::int32_t own = count < 2 ? count : 2; own > 0; --own) {
+            handle->release();
+        }
+    }
+    state.heldCount = kept;
+}
+
 RecordedCall& Record(tessel::Slot slot, std::int64_t n0 = 0, std::int64_t n1 = 0,
                      std::int64_t n2 = 0, std::int64_t n3 = 0)
 {
+    CheckHeld(slot == tessel::SlotTerminate);
     RecordedCall& call = state.calls[slot];
     ++call.count;
     call.numbers[0] = n0;
@@ -163,6 +221,9 @@ Long Translate(Short brickType, ReaderWriter* source, ReaderWriter* target, IErr
     call.pointers[2] = sink;
     call.pointers[3] = extra1;
     call.pointers[4] = extra2;
+    for (ReaderWriter* handle : {source, target, extra1, extra2}) {
+        Hold(handle);
+    }
     state.sourceType = source != nullptr ? source->type() : -1;
     state.targetType = target != nullptr ? target->type() : -1;
     ReadAll(source, state.sourceText, sizeof state.sourceText);
@@ -189,6 +250,8 @@ Long Exec(Long hBrick, ReaderWriter* code, Long* result, ReaderWriter* resultFil
     call.pointers[2] = resultFile;
     call.pointers[3] = reinterpret_cast<const void*>(callback);
     call.pointers[4] = context;
+    Hold(code);
+    Hold(resultFile);
     ReadAll(code, state.codeText, sizeof state.codeText);
     state.resultSizeOnEntry = -1;
     if (resultFile != nullptr && resultFile->openRead() == RwOk) {
@@ -199,6 +262,10 @@ Long Exec(Long hBrick, ReaderWriter* code, Long* result, ReaderWriter* resultFil
     if (result != nullptr) {
         *result = state.resultNumber;
     }
+    if (state.holdHandles && callback != nullptr && state.results[tessel::SlotExec] >= 0) {
+        // The receiver owns the result file it is handed.
+        callback(0, context, code != nullptr ? 0 : 7, code != nullptr ? code->addRef() : nullptr);
+    }
     return state.results[tessel::SlotExec];
 }
 
@@ -208,6 +275,11 @@ Long Download(Long hBrick, ReaderWriter* code, tessel::Callback callback, void* 
     call.pointers[0] = code;
     call.pointers[1] = reinterpret_cast<const void*>(callback);
     call.pointers[2] = context;
+    Hold(code);
+    if (state.holdHandles && callback != nullptr && state.results[tessel::SlotDownload] >= 0) {
+        // A count beyond any total is the last report.
+        callback(0, context, 1 << 30, nullptr);
+    }
     return state.results[tessel::SlotDownload];
 }
 

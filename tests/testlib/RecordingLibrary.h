@@ -7,6 +7,8 @@
 
 #include "tessel/TesselApi.h"
 
+class ReaderWriter;
+
 struct RecordedCall {
     int count = 0; // calls of this slot since the last reset
     // Integer arguments in parameter order (hBrick, short values widened, sizes).
@@ -43,6 +45,18 @@ struct RecordingState {
 
     // Slot whose decorated name is left out of the export table, or -1.
     int omittedSlot = -1;
+
+    // Holding mode, as a library working in the background must behave: every handle given
+    // to tslTranslate, tslExec or tslDownload gets a reference of the library's own, kept
+    // until the client has given back all of its own. Each call into the library, and
+    // tslTerminate for good, first checks that the client gave back exactly its own
+    // references; the first fault is described here ("" while none). An execution or a
+    // download with a callback reports its end at once (an execution hands the receiver a
+    // reference of the code as its result file), and reception one message.
+    bool holdHandles = false;
+    char ownershipFault[160] = {};
+    ReaderWriter* held[32] = {};
+    int heldCount = 0;
 };
 
 extern "C" {

@@ -131,8 +131,7 @@ TEST_F(SimTools, RoverListsTheTasksOfSlotOneAndUploadsOnlyThem)
 
     Click(ui::IdUpload);
     EXPECT_EQ(LastStatus(), "Ok");
-    // A Rover's addresses name 16-bit cells, so its sizes count cells; what matters here is
-    // that only the tasks are listed.
+    // Only the tasks are listed.
     EXPECT_TRUE(Matches(Text(ui::IdEditor), "task,0,[^\r]*\r\ntask,2,[^\r]*\r\n"))
         << Text(ui::IdEditor);
 }

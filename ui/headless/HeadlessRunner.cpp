@@ -301,9 +301,9 @@ void HeadlessRunner::onEvent(const HeadlessEvent& event)
 
 int HeadlessRunner::Run()
 {
-    // What the start-up shows (port opened, file loaded, a download) is judged as a
-    // command of its own.
-    commandOpen_ = true;
+    // What the start-up shows (port opened, file loaded, a download) comes before the first
+    // command. Start-up is not a command: nothing of it is counted, and the first command
+    // starts from a clean slate.
     dialog_.ResetFailureShown();
     if (!dialog_.Create()) {
         err_ << "harbor: the dialog window could not be created\n";
@@ -628,6 +628,17 @@ bool HeadlessRunner::execute(const std::string& rawLine)
             return badCommand(name + " takes a command id and an optional number, or Topic NAME");
         if (!helpViewer_->IsOpen()) {
             print("refused: no help is open");
+            commandFailed_ = true;
+            break;
+        }
+        // Only a link of the topic shown can be followed, as only those can be clicked.
+        const bool linked = topic ? helpViewer_->HasTopicLink(rest)
+                                  : helpViewer_->HasCommandLink(static_cast<int>(id),
+                                                                static_cast<std::int32_t>(value));
+        if (!linked) {
+            print("refused: the topic shown has no link " +
+                  (topic ? "[topic " + rest + "]"
+                         : "[help " + first + (rest.empty() ? "" : " " + rest) + "]"));
             commandFailed_ = true;
             break;
         }
