@@ -113,7 +113,14 @@ rm -rf "$work/src" && mkdir -p "$work/src" || exit 1
   xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh |
   tar --null -T - -cf -) | tar -xf - -C "$work/src" || exit 1
 if [ ! -f "$work/build/CMakeCache.txt" ]; then
-  cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
+  # lld where there is one: every fault in the core relinks every test program.
+  linker=()
+  if command -v ld.lld >/dev/null; then
+    linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+            -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+  fi
+  cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${linker[@]}" \
+    >/dev/null || exit 1
 fi
 build() { cmake --build "$work/build" -j2 >"$work/build.log" 2>&1; }
 suite() {
