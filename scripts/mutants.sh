@@ -4,7 +4,8 @@
 #
 #   scripts/mutants.sh [-l] [ID...]
 #
-# -l lists the faults. With IDs only those run; without, all of them. The copy and its build
+# -l lists the faults. With IDs only those run; without, all of them. HARBOR_MUTANTS_REV=REV
+# runs them on that commit's tree instead of the working tree (the suite as it was). The copy and its build
 # live in build/mutants/ (HARBOR_MUTANTS_DIR to put them elsewhere) and are reused, so that each
 # fault costs an incremental build. The suite is the default preset's, without the soak and
 # valgrind runs, stopped at the first failing test. Prints one line a fault:
@@ -106,12 +107,26 @@ if [ "${1:-}" = -l ]; then
 fi
 wanted=("$@")
 
-# The copy: the tree as it is now, tracked and new files alike, without builds. tar keeps the
-# time stamps, so the build only redoes what changed since the last run.
-rm -rf "$work/src" && mkdir -p "$work/src" || exit 1
-(cd "$root" && git ls-files --cached --others --exclude-standard -z |
-  xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' sh |
-  tar --null -T - -cf -) | tar -xf - -C "$work/src" || exit 1
+# The copy: the tree as it is now, tracked and new files alike, without builds; or, with
+# HARBOR_MUTANTS_REV, the tree of that commit. A file that is the same as in the last copy
+# keeps its time stamp, any other gets a new one, so the build redoes exactly what changed.
+fresh="$work/src.new"
+rm -rf "$fresh" && mkdir -p "$fresh" || exit 1
+if [ -n "${HARBOR_MUTANTS_REV:-}" ]; then
+  git -C "$root" archive "$HARBOR_MUTANTS_REV" | tar -xf - -C "$fresh" || exit 1
+else
+  (cd "$root" && git ls-files --cached --others --exclude-standard -z |
+    xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\\0" "$f"; done' sh |
+    tar --null -T - -cf -) | tar -xf - -C "$fresh" || exit 1
+fi
+(cd "$fresh" && find . -type f) | while IFS= read -r f; do
+  if [ -f "$work/src/$f" ] && cmp -s "$work/src/$f" "$fresh/$f"; then
+    touch -r "$work/src/$f" "$fresh/$f"
+  else
+    touch "$fresh/$f"
+  fi
+done
+rm -rf "$work/src" && mv "$fresh" "$work/src" || exit 1
 if [ ! -f "$work/build/CMakeCache.txt" ]; then
   # lld where there is one: every fault in the core relinks every test program.
   linker=()
@@ -138,9 +153,9 @@ for i in "${!ids[@]}"; do
     continue
   fi
   target="$work/src/$file"
-  cp "$root/$file" "$target"
+  cp "$target" "$work/pristine"
   perl -0pi -e "${edits[i]}" "$target"
-  if cmp -s "$root/$file" "$target"; then
+  if cmp -s "$work/pristine" "$target"; then
     result=not-applied
   elif ! build; then
     result=no-build
@@ -154,7 +169,7 @@ for i in "${!ids[@]}"; do
   printf '%-3s %-11s %s%s\n' "$id" "$result" "${says[i]}" \
     "$([ "$result" = caught ] && printf ' [%s]' "${failing:-?}")"
   # Back to the original, with a new time stamp so that the next build sees the change.
-  cp "$root/$file" "$target"
+  cp "$work/pristine" "$target"
   failing=""
 done
 build >/dev/null 2>&1
