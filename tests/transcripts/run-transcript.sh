@@ -7,13 +7,15 @@
 #   # ...                         comment (head only)
 #   settings: [SECTION] KEY=VALUE put first into SECTION of the build's harbor.ini
 #   scenario: NAME                the simulated library's scenario bin/scenarios/NAME
-#   scenario: KEY = VALUE         or a line of a scenario of the file's own
+#   scenario: KEY = VALUE         or a line of a scenario of the file's own ("[port COM1]"
+#                                 and other section lines too)
 #   args: ...                     harbor's options and arguments after --headless --fixed-time
 #   env: NAME=VALUE               set for the run
 #   exit: N                       the exit status wanted (default 0)
 #   --- input NAME                lines until the next "---" become the file NAME, the
 #                                 backslash escapes of printf read ("\r", "\0", "\xNN",
-#                                 "\\"); the section's last line break is not part of it
+#                                 "\\"); the section's last line break is not part of it;
+#                                 folders in NAME are made
 #   --- transcript                what harbor prints on standard output; its "> COMMAND" lines
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
@@ -42,7 +44,8 @@ while IFS= read -r line || [ -n "$line" ]; do
   if [[ $line == "--- "* ]]; then
     section=${line#--- }
     case $section in
-      input\ *|file\ *) order+=("$section") ;;
+      input\ *) order+=("$section"); inputs[${section#input }]+="" ;;
+      file\ *) order+=("$section"); files[${section#file }]+="" ;;
     esac
     continue
   fi
@@ -51,7 +54,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       case $line in
         "#"*|"") ;;
         settings:\ *) settings+=("${line#settings: }") ;;
-        scenario:\ *=*) printf '%s\n' "${line#scenario: }" >>"$work/scenario.sim"
+        scenario:\ *=*|scenario:\ \[*) printf '%s\n' "${line#scenario: }" >>"$work/scenario.sim"
                          scenario_file="$work/scenario.sim" ;;
         scenario:\ *) scenario_file="$bin/scenarios/${line#scenario: }" ;;
         args:\ *) args=$(printf '%s' "${line#args: }" | subst) ;;
@@ -82,6 +85,7 @@ done <"$file"
 ' >"$work/harbor.ini"
 
 for name in "${!inputs[@]}"; do
+  mkdir -p "$(dirname "$work/run/$name")"
   printf '%s' "${inputs[$name]%$'\n'}" | subst | unescape >"$work/run/$name"
 done
 
@@ -102,12 +106,14 @@ if [ "${HARBOR_BLESS:-0}" = 1 ]; then
     awk '/^--- /{exit} !/^exit: /' "$file"
     [ "$status" != 0 ] && echo "exit: $status"
     for s in "${order[@]}"; do
-      [[ $s == input\ * ]] && { echo "--- $s"; printf '%s' "${inputs[${s#input }]}"; }
+      if [[ $s == input\ * ]]; then echo "--- $s"; printf '%s' "${inputs[${s#input }]}"; fi
     done
     echo "--- transcript"; unsubst <"$work/stdout"
     [ -s "$work/stderr" ] && { echo "--- stderr"; unsubst <"$work/stderr"; }
     for s in "${order[@]}"; do
-      [[ $s == file\ * ]] && { echo "--- $s"; escape <"$work/run/${s#file }" | unsubst; echo; }
+      if [[ $s == file\ * ]]; then
+        echo "--- $s"; escape <"$work/run/${s#file }" | unsubst; echo
+      fi
     done
   } >"$file.new" && mv "$file.new" "$file"
   exit 0
