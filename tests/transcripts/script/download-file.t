@@ -24,11 +24,22 @@ program P {
     }
 }
 --- transcript
+status: Opened \\.\COM1, Onyx2 brick
 > Editor not even looked at
 > Download File @DIR@/robot.onyx2
+status: Downloading
+status: Downloaded ok (0 mS)
 > Source RAW
 > Download File @DIR@/robot.opal
+status: Downloading
+status: Downloaded ok (0 mS)
 > Source Script
 > Download File @DIR@/broken.onyx2
+status: Error (0xe0050810) from Tessel compiler: speed
+question: Diagnostics: Error (0xe0050810) from Tessel compiler: variable not declared.\r\nUse Trouble Shooter? -> no
 > Download File @DIR@/missing.onyx2
+status: Error (0xe0050c93) from Tessel tsl: bad source (OpenRead failed)
+question: Diagnostics: Error (0xe0050c93) from Tessel tsl: bad source (OpenRead failed).\r\nUse Trouble Shooter? -> no
 > Print editor
+editor: not even looked at
+done: 8 commands, 2 failed
