@@ -20,7 +20,8 @@
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
 #   --- file NAME                 what NAME holds after the run (escapes as for input)
-# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder.
+# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder; in a
+# file section @ANY@ stands for any text within a line (a time, the computer's name).
 # With HARBOR_BLESS=1 the file is rewritten with what harbor printed.
 set -u
 harbor=$1 bin=$2 work=$3 file=$4
@@ -36,6 +37,13 @@ escape() { perl -pe 's/\\/\\\\/g; s/\r/\\r/g; s/\0/\\0/g; s/([\x01-\x08\x0b-\x1f
 unescape() { sed 's/%/%%/g' | { IFS= read -r -d '' t; printf "$t"; }; }
 subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g"; }
 unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$bin|@BIN@|g"; }
+# Whether file $2 holds what file $1 expects, @ANY@ matching any text within a line.
+matches() {
+  perl -0777 -e 'open(my $w, "<", $ARGV[0]) or exit 1; open(my $a, "<", $ARGV[1]) or exit 1;
+    my $want = <$w> // ""; my $got = <$a> // "";
+    my $re = join("[^\n]*", map { quotemeta } split(/\@ANY\@/, $want, -1));
+    exit($got =~ /\A$re\z/ ? 0 : 1);' "$1" "$2"
+}
 
 section="" exit_wanted=0 args="" scenario_file="" settings=() envs=()
 declare -A inputs=() files=()
@@ -112,7 +120,14 @@ if [ "${HARBOR_BLESS:-0}" = 1 ]; then
     [ -s "$work/stderr" ] && { echo "--- stderr"; unsubst <"$work/stderr"; }
     for s in "${order[@]}"; do
       if [[ $s == file\ * ]]; then
-        echo "--- $s"; escape <"$work/run/${s#file }" | unsubst; echo
+        echo "--- $s"
+        # A file that still matches keeps its expected text, @ANY@ and all.
+        printf '%s' "${files[${s#file }]%$'\n'}" | subst | unescape >"$work/want"
+        if matches "$work/want" "$work/run/${s#file }"; then
+          printf '%s' "${files[${s#file }]}"
+        else
+          escape <"$work/run/${s#file }" | unsubst; echo
+        fi
       fi
     done
   } >"$file.new" && mv "$file.new" "$file"
@@ -129,7 +144,7 @@ check "transcript" "$expected_out" "$work/stdout"
 check "stderr" "$expected_err" "$work/stderr"
 for name in "${!files[@]}"; do
   printf '%s' "${files[$name]%$'\n'}" | subst | unescape >"$work/want"
-  if ! cmp -s "$work/want" "$work/run/$name"; then
+  if ! matches "$work/want" "$work/run/$name"; then
     echo "file $name differs:"; diff -u "$work/want" "$work/run/$name" | head -40; failed=1
   fi
 done
