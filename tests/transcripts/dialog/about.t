@@ -1,9 +1,6 @@
 # About shows two lines and changes nothing.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 > Editor kept

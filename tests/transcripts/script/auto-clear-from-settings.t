@@ -3,10 +3,7 @@
 # from the map. AUTORUN stays off.
 settings: [PORTS] USB=
 settings: [OPTIONS] AUTOCLEAR=TRUE
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 exit: 1
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick

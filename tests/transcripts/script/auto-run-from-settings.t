@@ -1,10 +1,7 @@
 # AUTORUN starts the downloaded program: main never ends, so the task byte of the first slot
 # and task (0xC8EE) holds the running bit (2) beside the defined bit (1).
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 settings: [OPTIONS] AUTORUN=TRUE
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick

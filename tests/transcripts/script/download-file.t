@@ -1,10 +1,7 @@
 # Download File translates the named file and leaves the editor alone; a broken or missing
 # file is reported without clearing the status box first.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 exit: 1
 --- input robot.onyx2
 program P {

@@ -1,9 +1,6 @@
 # Download progress is shown in order and ends with the elapsed time.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 > Source BIN

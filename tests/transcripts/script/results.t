@@ -1,9 +1,6 @@
 # Results are shown as they arrive, from object text (Source BIN) and from scripts alike.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 > Source BIN

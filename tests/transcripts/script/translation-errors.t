@@ -1,10 +1,7 @@
 # A translation error is shown from Validate, Execute and Download. Code 16 takes the
 # compiler's detail, the undeclared name, in place of its table text.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 exit: 1
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick

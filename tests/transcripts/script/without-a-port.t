@@ -2,10 +2,7 @@
 # script whatever the Source list shows.
 settings: [PORTS] USB=
 settings: [PORTS] Serial=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 exit: 1
 --- transcript
 > Source BIN

@@ -1,10 +1,7 @@
 # A text that does not translate ends the test at its first iteration; an empty editor stops
 # the step, and the next Stress goes on from there.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 exit: 1
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick

@@ -1,10 +1,7 @@
 # Three iterations, each with one more space before the closing brace, then the test passes.
 # With the working files on disk the source file holds what was translated last: 203 spaces.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 settings: [DEBUG] MEMFILES=FALSE
 settings: [PATHS] TEMP=@DIR@/
 --- transcript

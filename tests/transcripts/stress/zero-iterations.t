@@ -1,9 +1,6 @@
 # No iterations pass at once, without even translating; anything but a number counts as zero.
 settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: [port COM1]
-scenario: brick = b1
+scenario: tests.sim
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 > Editor task main {
