@@ -16,6 +16,8 @@
 #                                 backslash escapes of printf read ("\r", "\0", "\xNN",
 #                                 "\\"); the section's last line break is not part of it;
 #                                 folders in NAME are made
+#   --- commands                  the commands fed in, when some are not echoed (a line after
+#                                 an unknown command or Exit); else:
 #   --- transcript                what harbor prints on standard output; its "> COMMAND" lines
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
@@ -47,7 +49,7 @@ matches() {
 
 section="" exit_wanted=0 args="" scenario_file="" settings=() envs=()
 declare -A inputs=() files=()
-expected_out="" expected_err="" order=()
+expected_out="" expected_err="" commands="" order=()
 while IFS= read -r line || [ -n "$line" ]; do
   if [[ $line == "--- "* ]]; then
     section=${line#--- }
@@ -70,6 +72,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         exit:\ *) exit_wanted=${line#exit: } ;;
         *) echo "$file: unknown head line: $line" >&2; exit 1 ;;
       esac ;;
+    commands) commands+="$line"$'\n' ;;
     transcript) expected_out+="$line"$'\n' ;;
     stderr) expected_err+="$line"$'\n' ;;
     input\ *) inputs[${section#input }]+="$line"$'\n' ;;
@@ -97,8 +100,12 @@ for name in "${!inputs[@]}"; do
   printf '%s' "${inputs[$name]%$'\n'}" | subst | unescape >"$work/run/$name"
 done
 
-# The commands are the transcript's "> " lines.
-printf '%s' "$expected_out" | subst | sed -n 's/^> //p' >"$work/commands"
+# The commands: their own section, or else the transcript's "> " lines.
+if [ -n "$commands" ]; then
+  printf '%s' "$commands" | subst >"$work/commands"
+else
+  printf '%s' "$expected_out" | subst | sed -n 's/^> //p' >"$work/commands"
+fi
 
 cd "$work/run" || exit 1
 env_args=()
@@ -116,6 +123,7 @@ if [ "${HARBOR_BLESS:-0}" = 1 ]; then
     for s in "${order[@]}"; do
       if [[ $s == input\ * ]]; then echo "--- $s"; printf '%s' "${inputs[${s#input }]}"; fi
     done
+    [ -n "$commands" ] && { echo "--- commands"; printf '%s' "$commands"; }
     echo "--- transcript"; unsubst <"$work/stdout"
     [ -s "$work/stderr" ] && { echo "--- stderr"; unsubst <"$work/stderr"; }
     for s in "${order[@]}"; do
