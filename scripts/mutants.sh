@@ -163,7 +163,10 @@ for i in "${!ids[@]}"; do
     result=MISSED missed=$((missed + 1))
   else
     result=caught caught=$((caught + 1))
-    failing=$(grep -m1 -E '^\s*[0-9]+ - ' "$work/ctest.log" | sed 's/ (.*//; s/^\s*[0-9]* - //')
+    # The first test to fail as they finished; the summary's list is by number, and a test
+    # cut short by --stop-on-failure is listed there too.
+    failing=$(grep -m1 -E 'Test +#[0-9]+: .*\*\*\*' "$work/ctest.log" |
+      sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/')
   fi
   run=$((run + 1))
   printf '%-3s %-11s %s%s\n' "$id" "$result" "${says[i]}" \
