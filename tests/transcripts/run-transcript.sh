@@ -7,18 +7,23 @@
 #   # ...                         comment (head only)
 #   settings: [SECTION] KEY=VALUE put first into SECTION of the build's harbor.ini
 #   scenario: NAME                the simulated library's scenario bin/scenarios/NAME
-#   scenario: KEY = VALUE         or a line of a scenario of the file's own
+#   scenario: KEY = VALUE         or a line of a scenario of the file's own ("[port COM1]"
+#                                 and other section lines too)
 #   args: ...                     harbor's options and arguments after --headless --fixed-time
 #   env: NAME=VALUE               set for the run
 #   exit: N                       the exit status wanted (default 0)
 #   --- input NAME                lines until the next "---" become the file NAME, the
 #                                 backslash escapes of printf read ("\r", "\0", "\xNN",
-#                                 "\\"); the section's last line break is not part of it
+#                                 "\\"); the section's last line break is not part of it;
+#                                 folders in NAME are made
+#   --- commands                  the commands fed in, when some are not echoed (a line after
+#                                 an unknown command or Exit); else:
 #   --- transcript                what harbor prints on standard output; its "> COMMAND" lines
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
 #   --- file NAME                 what NAME holds after the run (escapes as for input)
-# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder.
+# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder; in a
+# file section @ANY@ stands for any text within a line (a time, the computer's name).
 # With HARBOR_BLESS=1 the file is rewritten with what harbor printed.
 set -u
 harbor=$1 bin=$2 work=$3 file=$4
@@ -34,15 +39,23 @@ escape() { perl -pe 's/\\/\\\\/g; s/\r/\\r/g; s/\0/\\0/g; s/([\x01-\x08\x0b-\x1f
 unescape() { sed 's/%/%%/g' | { IFS= read -r -d '' t; printf "$t"; }; }
 subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g"; }
 unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$bin|@BIN@|g"; }
+# Whether file $2 holds what file $1 expects, @ANY@ matching any text within a line.
+matches() {
+  perl -0777 -e 'open(my $w, "<", $ARGV[0]) or exit 1; open(my $a, "<", $ARGV[1]) or exit 1;
+    my $want = <$w> // ""; my $got = <$a> // "";
+    my $re = join("[^\n]*", map { quotemeta } split(/\@ANY\@/, $want, -1));
+    exit($got =~ /\A$re\z/ ? 0 : 1);' "$1" "$2"
+}
 
 section="" exit_wanted=0 args="" scenario_file="" settings=() envs=()
 declare -A inputs=() files=()
-expected_out="" expected_err="" order=()
+expected_out="" expected_err="" commands="" order=()
 while IFS= read -r line || [ -n "$line" ]; do
   if [[ $line == "--- "* ]]; then
     section=${line#--- }
     case $section in
-      input\ *|file\ *) order+=("$section") ;;
+      input\ *) order+=("$section"); inputs[${section#input }]+="" ;;
+      file\ *) order+=("$section"); files[${section#file }]+="" ;;
     esac
     continue
   fi
@@ -51,7 +64,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       case $line in
         "#"*|"") ;;
         settings:\ *) settings+=("${line#settings: }") ;;
-        scenario:\ *=*) printf '%s\n' "${line#scenario: }" >>"$work/scenario.sim"
+        scenario:\ *=*|scenario:\ \[*) printf '%s\n' "${line#scenario: }" >>"$work/scenario.sim"
                          scenario_file="$work/scenario.sim" ;;
         scenario:\ *) scenario_file="$bin/scenarios/${line#scenario: }" ;;
         args:\ *) args=$(printf '%s' "${line#args: }" | subst) ;;
@@ -59,6 +72,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         exit:\ *) exit_wanted=${line#exit: } ;;
         *) echo "$file: unknown head line: $line" >&2; exit 1 ;;
       esac ;;
+    commands) commands+="$line"$'\n' ;;
     transcript) expected_out+="$line"$'\n' ;;
     stderr) expected_err+="$line"$'\n' ;;
     input\ *) inputs[${section#input }]+="$line"$'\n' ;;
@@ -82,11 +96,16 @@ done <"$file"
 ' >"$work/harbor.ini"
 
 for name in "${!inputs[@]}"; do
+  mkdir -p "$(dirname "$work/run/$name")"
   printf '%s' "${inputs[$name]%$'\n'}" | subst | unescape >"$work/run/$name"
 done
 
-# The commands are the transcript's "> " lines.
-printf '%s' "$expected_out" | subst | sed -n 's/^> //p' >"$work/commands"
+# The commands: their own section, or else the transcript's "> " lines.
+if [ -n "$commands" ]; then
+  printf '%s' "$commands" | subst >"$work/commands"
+else
+  printf '%s' "$expected_out" | subst | sed -n 's/^> //p' >"$work/commands"
+fi
 
 cd "$work/run" || exit 1
 env_args=()
@@ -102,12 +121,22 @@ if [ "${HARBOR_BLESS:-0}" = 1 ]; then
     awk '/^--- /{exit} !/^exit: /' "$file"
     [ "$status" != 0 ] && echo "exit: $status"
     for s in "${order[@]}"; do
-      [[ $s == input\ * ]] && { echo "--- $s"; printf '%s' "${inputs[${s#input }]}"; }
+      if [[ $s == input\ * ]]; then echo "--- $s"; printf '%s' "${inputs[${s#input }]}"; fi
     done
+    [ -n "$commands" ] && { echo "--- commands"; printf '%s' "$commands"; }
     echo "--- transcript"; unsubst <"$work/stdout"
     [ -s "$work/stderr" ] && { echo "--- stderr"; unsubst <"$work/stderr"; }
     for s in "${order[@]}"; do
-      [[ $s == file\ * ]] && { echo "--- $s"; escape <"$work/run/${s#file }" | unsubst; echo; }
+      if [[ $s == file\ * ]]; then
+        echo "--- $s"
+        # A file that still matches keeps its expected text, @ANY@ and all.
+        printf '%s' "${files[${s#file }]%$'\n'}" | subst | unescape >"$work/want"
+        if matches "$work/want" "$work/run/${s#file }"; then
+          printf '%s' "${files[${s#file }]}"
+        else
+          escape <"$work/run/${s#file }" | unsubst; echo
+        fi
+      fi
     done
   } >"$file.new" && mv "$file.new" "$file"
   exit 0
@@ -123,7 +152,7 @@ check "transcript" "$expected_out" "$work/stdout"
 check "stderr" "$expected_err" "$work/stderr"
 for name in "${!files[@]}"; do
   printf '%s' "${files[$name]%$'\n'}" | subst | unescape >"$work/want"
-  if ! cmp -s "$work/want" "$work/run/$name"; then
+  if ! matches "$work/want" "$work/run/$name"; then
     echo "file $name differs:"; diff -u "$work/want" "$work/run/$name" | head -40; failed=1
   fi
 done

@@ -273,67 +273,6 @@ TEST_F(HelpProtocol, WithoutItsWindowTheHelpIsNeverOpened)
         << "the file is never opened";
 }
 
-TEST_F(HelpProtocol, TopicTableCoversEveryOutcomeGroup)
-{
-    const std::pair<int, const char*> expected[] = {
-        {1001, "IR_Transmitter_not_found"},
-        {1002, "IR_Transmitter_or_cable_not_connected"},
-        {1003, "IR_Transmitter_not_working"},
-        {1004, "Onyx_not_alive"},
-        {1005, "UnlockPBrick_failed"},
-        {1006, "No_Onyx_firmware"},
-        {1007, "Not_an_Onyx"},
-        {1008, "Onyx_battery_voltage_too_low"},
-        {1009, "Onyx_memory_full"},
-        {1010, "Download_interrupted"},
-        {1012, "Download_interrupted"},
-        {1101, "USB_not_installed"},
-        {1102, "USB_Transmitter_not_installed"},
-        {1103, "USB_Transmitter_not_installed_properly"},
-        {1104, "Failed_to_set_IR_Transmitter_to_long_range"},
-        {1105, "USB_Transmitter_unplugged"},
-        {1201, "COM_port_not_free"},
-        {1202, "COM_port_not_working"},
-        {1203, "COM_port_invalid"},
-        {1204, "COM_port_used_by_serial_mouse"},
-        {1301, "Error_in_program"},
-        {1309, "Error_in_program"},
-        {1401, "Missing_system_component"},
-        {1410, "Missing_system_component"}};
-    for (const auto& [outcome, topic] : expected) {
-        ASSERT_NE(HelpLink::TopicOf(outcome), nullptr) << outcome;
-        EXPECT_STREQ(HelpLink::TopicOf(outcome), topic);
-    }
-    for (int none : {0, 1000, 1013, 1100, 1106, 1200, 1205, 1300, 1310, 1400, 1411}) {
-        EXPECT_EQ(HelpLink::TopicOf(none), nullptr) << none;
-    }
-}
-
-TEST_F(HelpProtocol, EachTestOpensItsSuccessTopic)
-{
-    HelpLink link(&shooter, host, &viewer);
-    calls.findPortAnswers = {{0, "COM1"}};
-    calls.enumAnswers[3] = {{0, 1, "COM1"}, {0, 3, "COM3"}};
-    calls.enumAnswers[4] = {{0, 1, "KIVOTOWER1"}};
-    const std::pair<int, ui::LParam> commands[] = {{2001, 0}, {2002, 0}, {2003, 0},      {2006, 2},
-                                                   {2007, 0}, {2008, 0}, {2004, 0x70003}};
-    for (const auto& [id, argument] : commands) {
-        EXPECT_EQ(link.HandleHelpCommand(id, argument), 0) << id;
-    }
-    EXPECT_EQ(
-        viewer.macros,
-        (Strings{Jump("Found_working_IR_Transmitter"), Jump("IR_Transmitter_ok"), Jump("Onyx_ok"),
-                 Jump("IR_Transmitter_range_set_ok"), Jump("Found_working_COM_port"),
-                 Jump("Found_working_IR_Transmitter"), Jump("Found_working_IR_Transmitter")}));
-    const std::string body = log.body();
-    EXPECT_NE(body.find("\nFind Tower:\n"), std::string::npos);
-    EXPECT_NE(body.find("\nFind USB Tower:\n\tEnum USB ports ok\n"), std::string::npos);
-    EXPECT_NE(body.find("\nSet USB Range:\n\tSet range ok\n"), std::string::npos);
-    // The port number is the low sixteen bits of the argument.
-    EXPECT_NE(body.find("\nTest serial tower:\n\tTest COM port COM3: ok\n\tCreate port COM3 ok\n"),
-              std::string::npos);
-}
-
 TEST_F(HelpProtocol, FailedTestJumpsToItsOwnOutcomeAndCloseEndsThePump)
 {
     HelpLink link(&shooter, host, &viewer);

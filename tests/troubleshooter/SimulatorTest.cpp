@@ -1,6 +1,8 @@
 // Against the simulated library, which each test loads by absolute path from the folder it
 // was built into: the diagnosis through the dialog's session adapter, and the dialog's offers
-// on the headless host with the headless help viewer following the help's links.
+// on the headless host where a transcript cannot reach them: a help file that is missing, a
+// quiet repair, a second run while the first is open. The runs a person follows through the
+// help are transcripts (tests/transcripts/shooter).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -269,96 +271,16 @@ protected:
 
 constexpr char kSerialBench[] = "[brick onyx2]\n[port COM1]\n[port COM3]\n";
 
-// A yes to the offer: the topics the run showed as the help's links were followed, and a part
-// of the log it left.
-struct HelpRun {
-    const char* name;
-    const char* scenario;
-    std::uint32_t error; // below 100: a status offered with its text
-    std::deque<std::pair<int, std::int32_t>> links;
-    Strings topics;
-    const char* logged;
-};
-
-class TroubleShooterRuns : public TroubleShooterOffers,
-                           public testing::WithParamInterface<HelpRun> {};
-
-TEST_P(TroubleShooterRuns, ShowTheTopicsOfTheLinksFollowedAndEndCleanly)
-{
-    const HelpRun& run = GetParam();
-    StartDialog(run.scenario, "Serial=COM1");
-    links = run.links;
-    host_->QueueAnswer(true);
-    EXPECT_TRUE(run.error < 100
-                    ? dialog().OfferTroubleShooterForStatus(static_cast<int>(run.error), "dead")
-                    : dialog().OfferTroubleShooter(Packed(run.error)));
-    EXPECT_EQ(topics, run.topics);
-    EXPECT_NE(Log().find(run.logged), std::string::npos) << Log();
-    EXPECT_EQ(printed.back(), "[help] closed");
-    for (const auto& link : run.links) {
-        EXPECT_TRUE(link.first != kNestedRun || nestedResult) << "the second run showed a topic";
-    }
-    ExpectRunEndedCleanly();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Offers, TroubleShooterRuns,
-    testing::Values(
-        HelpRun{
-            "NoTowerOpensItsTopic",
-            kSerialBench,
-            0xE0050421u,
-            {},
-            {"IR_Transmitter_or_cable_not_connected"},
-            "\tDiagnosing Error failed:\n\t\tError (0xe0050421) from Tessel driver: "
-            "IDSTATUS_RESULT_NOTOWER\n\nGet Tower Type:\n\tGet port name ok\n\tPort 1 is COM1\n"},
-        HelpRun{"StatusIsConvertedBeforeTheDiagnosis",
-                "[brick onyx2]\nalive = no\n[port COM1]\n",
-                6,
-                {},
-                {"Onyx_not_alive"},
-                "\tDiagnosing Error failed:\n"},
-        HelpRun{"TestComPortThreeFindsTheTower",
-                kSerialBench,
-                0xE0050421u,
-                {{2004, 3}, {2000, 0}},
-                {"IR_Transmitter_or_cable_not_connected", "Found_working_IR_Transmitter"},
-                "\nTest serial tower:\n\tTest COM port COM3: ok\n\tCreate port COM3 ok\n"},
-        HelpRun{"PortTypeCommandTurnsNoMoreItemsIntoAUsbFault",
-                "[brick onyx2]\n[port COM1]\nstate = in-use\n",
-                0xE0050421u,
-                {{2007, 0}, {3001, 3}, {2007, 0}, {2000, 0}},
-                {"IR_Transmitter_or_cable_not_connected", "IR_Transmitter_or_cable_not_connected",
-                 "USB_Transmitter_not_installed"},
-                "\tEnum COM ports failed:\n"},
-        HelpRun{"EndOfTheHelpInputClosesTheHelp",
-                kSerialBench,
-                0xE0050402u,
-                {{2002, 0}, {2003, 0}},
-                {"Onyx_not_alive", "IR_Transmitter_ok", "Onyx_ok"},
-                "\nTest Onyx:\n"},
-        HelpRun{"ASecondRunTakesTheHelpOverAndBothEnd",
-                kSerialBench,
-                0xE0050421u,
-                {{kNestedRun, Packed(0xE0050402u)}, {2003, 0}, {2000, 0}},
-                {"IR_Transmitter_or_cable_not_connected", "Onyx_not_alive", "Onyx_ok"},
-                "\tOnyx ok\n"}),
-    [](const testing::TestParamInfo<HelpRun>& info) { return std::string(info.param.name); });
-
-TEST_F(TroubleShooterOffers, NoToEitherQuestionLeavesTheLogUntouched)
+TEST_F(TroubleShooterOffers, ASecondRunTakesTheHelpOverAndBothEnd)
 {
     StartDialog(kSerialBench, "Serial=COM1");
-    WriteFile("shooter.log", "an earlier run\n");
-    host_->QueueAnswer(false);
-    EXPECT_FALSE(dialog().OfferTroubleShooter(Packed(0xE0050421u)));
-    host_->QueueAnswer(false);
-    EXPECT_FALSE(dialog().OfferTroubleShooterForStatus(2, "brick does not answer"));
-    EXPECT_EQ(Log(), "an earlier run\n");
-    EXPECT_EQ(questions,
-              (Strings{"Diagnostics|Error (0xe0050421) from Tessel driver: "
-                       "IDSTATUS_RESULT_NOTOWER.\r\nUse Trouble Shooter?",
-                       "Diagnostics|Status: brick does not answer.\r\nUse Trouble Shooter?"}));
-    EXPECT_TRUE(printed.empty());
+    links = {{kNestedRun, Packed(0xE0050402u)}, {2003, 0}, {2000, 0}};
+    host_->QueueAnswer(true);
+    EXPECT_TRUE(dialog().OfferTroubleShooter(Packed(0xE0050421u)));
+    EXPECT_EQ(topics,
+              (Strings{"IR_Transmitter_or_cable_not_connected", "Onyx_not_alive", "Onyx_ok"}));
+    EXPECT_TRUE(nestedResult) << "the second run showed a topic";
+    ExpectRunEndedCleanly();
 }
 
 TEST_F(TroubleShooterOffers, MissingHelpFileEndsTheRunWithTheDiagnosisLogged)

@@ -1,7 +1,7 @@
 // The dialog on the headless host, built from a simulator scenario and a settings file of the
 // test's own: the command line's program path lies in a scratch directory, so the settings file
-// beside it is the test's. Everything the user would see arrives as events. Shared by the
-// command, headless and tool tests.
+// beside it is the test's. Everything the user would see arrives as events. For what a
+// transcript cannot see: the dialog's state, the calls into a recording library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testlib/TestSupport.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
 
@@ -99,6 +100,7 @@ protected:
     bool settleOnTearDown_ = true;
 
 private:
+    testsupport::TempDirectory temp_;
     std::filesystem::path dir_;
     std::unique_ptr<ui::HeadlessHost> host_;
     std::unique_ptr<ui::TestClientDialog> dialog_;

@@ -1,7 +1,5 @@
 #include "DialogFixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -63,20 +61,9 @@ std::string MergeSettings(const std::string& extra, const std::string& libraryDi
 
 } // namespace
 
-DialogFixture::DialogFixture()
-{
-    static int number = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("harbor-frame-" + std::to_string(getpid()) + "-" + std::to_string(++number));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
+DialogFixture::DialogFixture() : dir_(temp_.path()) {}
 
-DialogFixture::~DialogFixture()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
+DialogFixture::~DialogFixture() = default;
 
 void DialogFixture::Construct(const std::string& settings, const std::string& fileArgument,
                               const std::string& library)

@@ -1,0 +1,11 @@
+# Exit closes the window; nothing after it is read.
+settings: [PORTS] USB=
+--- commands
+Editor x
+Exit
+Frobnicate
+--- transcript
+status: Opened \\.\COM1, Onyx2 brick
+> Editor x
+> Exit
+done: 2 commands, 0 failed

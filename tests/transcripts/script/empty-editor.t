@@ -1,0 +1,15 @@
+# An empty editor only clears the status box.
+settings: [PORTS] USB=
+scenario: tests.sim
+--- transcript
+status: Opened \\.\COM1, Onyx2 brick
+> Editor
+> Validate
+status: 
+> Execute
+status: 
+> Execute Async
+status: 
+> Download
+status: 
+done: 5 commands, 0 failed
