@@ -100,6 +100,8 @@ TEST(DialogTemplate, DescribesDialog101WithItsControlsAndMenu202)
         {"&File", "&Save", 32769},
         {"&File", "Save &As...", 32770},
         {"&File", nullptr, 0},
+        {"&File", "Save Session &Log...", 32780},
+        {"&File", nullptr, 0},
         {"&File", "E&xit", 32771},
         {"&Port", "&Open", 205},
         {"&Port", "&Test", 204},
@@ -116,6 +118,7 @@ TEST(DialogTemplate, DescribesDialog101WithItsControlsAndMenu202)
         {"S&pecial", "&Convert to CSV", 32775},
         {"S&pecial", "&Macro To CSV", 32777},
         {"&Help", "About", 32773},
+        {"&Help", "&History", 32781},
     };
     std::size_t next = 0;
     for (int m = 0; m < layout.menuCount; ++m) {
