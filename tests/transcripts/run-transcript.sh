@@ -18,7 +18,8 @@
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
 #   --- file NAME                 what NAME holds after the run (escapes as for input)
-# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder.
+# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder,
+# @HOME@ for the folder of the program and its harbor.ini, @OS@ for `uname -srm`.
 # With HARBOR_BLESS=1 the file is rewritten with what harbor printed.
 set -u
 harbor=$1 bin=$2 work=$3 file=$4
@@ -32,8 +33,9 @@ ln -s "$bin/help" "$work/help"
 # Bytes of a file section as written in the transcript: the backslash escapes printf reads.
 escape() { perl -pe 's/\\/\\\\/g; s/\r/\\r/g; s/\0/\\0/g; s/([\x01-\x08\x0b-\x1f\x7f])/sprintf("\\x%02x", ord $1)/ge'; }
 unescape() { sed 's/%/%%/g' | { IFS= read -r -d '' t; printf "$t"; }; }
-subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g"; }
-unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$bin|@BIN@|g"; }
+os=$(uname -srm)
+subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g" -e "s|@HOME@|$work|g" -e "s|@OS@|$os|g"; }
+unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$work|@HOME@|g" -e "s|$bin|@BIN@|g" -e "s|$os|@OS@|g"; }
 
 section="" exit_wanted=0 args="" scenario_file="" settings=() envs=()
 declare -A inputs=() files=()
