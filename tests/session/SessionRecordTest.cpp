@@ -2,10 +2,13 @@
 // session is checked by the transcripts (tests/transcripts/record/).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "session/SessionRecord.h"
 
@@ -77,10 +80,28 @@ TEST_F(SessionRecordFile, AFailedSaveLosesNothing)
     EXPECT_EQ(ReadAll(dir_ / "plain"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 
-    // Everything is still there and a later save writes it, replacing the old file whole.
+    // A write that fails half-way (the file size limit, as a full disk would) leaves the
+    // old log as it was and nothing beside it.
     const fs::path target = dir_ / "session.log";
-    std::ofstream(target) << "an older log that is longer than the new one will be, surely: "
-                          << std::string(4096, 'x');
+    const std::string older = "an older log: " + std::string(4096, 'x');
+    std::ofstream(target) << older;
+    for (int i = 0; i < 100; ++i) {
+        record.Status("Downloading");
+    }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = record.Save(target.c_str(), error);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadAll(target), older);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+
+    // Everything is still there and a later save writes it, replacing the old file whole.
     ASSERT_TRUE(record.Save(target.c_str(), error)) << error;
     const std::string saved = ReadAll(target);
     EXPECT_EQ(saved, record.Text());
