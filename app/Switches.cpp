@@ -87,6 +87,10 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
             options.timeoutMs = static_cast<int>(ms);
         } else if (option == "--fixed-time") {
             options.fixedTime = true;
+        } else if (option == "--session-log") {
+            if (!value(options.sessionLog)) {
+                return false;
+            }
         } else if (option == "--quiet") {
             options.quiet = true;
         } else if (option == "--help") {
@@ -100,6 +104,10 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
         options.arguments.emplace_back(argv[i] ? argv[i] : "");
     if (!options.script.empty() && !options.headless) {
         error = "option --script needs --headless";
+        return false;
+    }
+    if (!options.sessionLog.empty() && !options.headless) {
+        error = "option --session-log needs --headless";
         return false;
     }
     return true;
@@ -116,6 +124,7 @@ const char* HarborUsage()
            "  --timeout MS       wait this long for a download or execution (default 30000)\n"
            "  --fixed-time       elapsed times read 0, for repeatable transcripts\n"
            "  --quiet            do not echo the commands\n"
+           "  --session-log FILE write the session's record into FILE at exit\n"
            "  --                 end of the options\n";
 }
 

@@ -22,6 +22,7 @@ struct HarborOptions {
     int timeoutMs = 30000;  // --timeout MS: waiting for a download or an execution
     bool fixedTime = false; // --fixed-time: elapsed times read 0
     bool quiet = false;     // --quiet: commands are not echoed
+    std::string sessionLog; // --session-log FILE: the session's record, written at exit
     bool help = false;      // --help
     // argv[0] followed by the arguments left after the options.
     std::vector<std::string> arguments;

@@ -57,9 +57,25 @@ int RunHeadless(const app::HarborOptions& options, const std::string& commandLin
 
     ui::HeadlessHost host;
     ui::TestClientDialog dialog(host, commandLine.c_str());
-    // The runner lets go of the host before the dialog object is destroyed.
-    ui::HeadlessRunner runner(host, dialog, *in, std::cout, std::cerr, runOptions);
-    return runner.Run();
+    if (options.fixedTime) {
+        dialog.record().FixTime();
+    }
+    int status = ui::HeadlessOk;
+    {
+        // The runner lets go of the host before the dialog object is destroyed.
+        ui::HeadlessRunner runner(host, dialog, *in, std::cout, std::cerr, runOptions);
+        status = runner.Run();
+    }
+    // Written whatever the run's outcome: a failed run is when the log is wanted most.
+    std::string error;
+    if (!options.sessionLog.empty() && !dialog.record().Save(options.sessionLog.c_str(), error)) {
+        std::fprintf(stderr, "harbor: the session log could not be written to \"%s\": %s\n",
+                     options.sessionLog.c_str(), error.c_str());
+        if (status == ui::HeadlessOk) {
+            status = ui::HeadlessFailed;
+        }
+    }
+    return status;
 }
 
 int RunWindowed(int argc, char** argv, const std::string& commandLine)

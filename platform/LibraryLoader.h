@@ -27,6 +27,9 @@ public:
     bool Load(const char* path);
 
     bool isLoaded() const { return handle_ != nullptr; }
+    // The file the last successful Load opened (absolute, or the bare name the system's
+    // search found); "" before one.
+    const std::string& path() const { return path_; }
 
     // The address of name, or null when the library is not loaded or does not export it.
     void* Resolve(const char* name) const;
@@ -37,6 +40,7 @@ public:
 private:
     void* handle_ = nullptr;
     std::string lastError_;
+    std::string path_;
 };
 
 } // namespace platform

@@ -135,6 +135,7 @@ bool LibraryLoader::Load(const char* path)
         return false;
     }
     handle_ = handle;
+    path_ = target;
     return true;
 }
 

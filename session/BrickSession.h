@@ -35,6 +35,9 @@ public:
     // its result returned unchanged. Without the entry point each returns kLinkFailed,
     // except Status (kStatusNoLibrary) and Create (0: any other value would be taken for a
     // valid brick handle).
+    // The library file that was loaded; "" when none could be.
+    const std::string& libraryPath() const { return library_.path(); }
+
     tessel::Long Initialise();
     tessel::Long Terminate();
     tessel::Long FindPort(char* name, tessel::Size size);

@@ -127,11 +127,13 @@ bool TestClientDialog::OnPortOpened(const char* portName)
     char name[kBrickNameSize];
     if (DetectBrick(name) != tessel::BrickNone) {
         ShowStatusF("Opened %s, %s", portName, name);
+        RecordPort((std::string(portName) + ", " + name).c_str());
         return true;
     }
     // Nobody answered: translations follow the Brick list until a brick is found.
     session_->Set(brickHandle_, tessel::PropBrickType, SelectedBrickType());
     ShowFailureF("Opened %s, no brick detected", portName);
+    RecordPort((std::string(portName) + ", no brick detected").c_str());
     return false;
 }
 
@@ -168,6 +170,7 @@ void TestClientDialog::OnClosePort()
     if (session_ != nullptr)
         session_->Destroy(brickHandle_);
     brickHandle_ = 0;
+    RecordPort("");
     ShowStatus("Closed");
 }
 

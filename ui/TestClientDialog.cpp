@@ -66,6 +66,7 @@ constexpr ControlSpec kControls[] = {
 constexpr MenuItemSpec kFileMenu[] = {
     {"&New", IdFileNew, false},   {"&Open...", IdFileOpen, false},
     {"&Save", IdFileSave, false}, {"Save &As...", IdFileSaveAs, false},
+    {nullptr, 0, false},          {"Save Session &Log...", IdSaveSessionLog, false},
     {nullptr, 0, false},          {"E&xit", IdFileExit, false},
 };
 constexpr MenuItemSpec kPortMenu[] = {
@@ -91,6 +92,7 @@ constexpr MenuItemSpec kSpecialMenu[] = {
 };
 constexpr MenuItemSpec kHelpMenu[] = {
     {"About", IdAbout, false},
+    {"&History", IdHistory, false},
 };
 
 template <typename T, int N> constexpr int CountOf(const T (&)[N])
@@ -133,7 +135,8 @@ const DialogTemplate& TestClientDialogTemplate()
     return kTemplate;
 }
 
-TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine) : host_(host)
+TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine)
+    : recorder_(host, record_), host_(recorder_)
 {
     postTarget_.host = &host_;
 
@@ -156,6 +159,7 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine) : 
     CopyText(logFile_, sizeof logFile_, settings.logFile);
 
     session_ = new (std::nothrow) BrickSession(parts.settingsPath.c_str());
+    RecordStartFacts(parts.settingsPath.c_str());
 
     traceOptions_ = app::ReadTraceOptions(parts.settingsPath.c_str());
     if (session_ != nullptr)
@@ -290,6 +294,9 @@ bool TestClientDialog::RouteCommand(int id)
         break;
     case IdMacroToCsv:
         OnMacroToCsv();
+        break;
+    case IdSaveSessionLog:
+        OnSaveSessionLog();
         break;
     default:
         return false;

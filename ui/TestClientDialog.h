@@ -13,6 +13,7 @@
 //   StressCommands.cpp      Stress, About
 //   FileCommands.cpp        New, Open..., Save, Save As...
 //   ConversionCommands.cpp  Convert to CSV, Macro To CSV
+//   SessionLogCommands.cpp  Save Session Log and the header facts of the session's record
 //   TroubleShooterOffers.cpp  the Trouble Shooter offers and the quiet repair
 //
 // Threads: everything runs on the thread of the message loop, except the three callbacks,
@@ -24,8 +25,10 @@
 #include <memory>
 #include <string>
 
+#include "session/SessionRecord.h"
 #include "tessel/TesselApi.h"
 #include "ui/DialogLayout.h"
+#include "ui/RecordingHost.h"
 #include "ui/Window.h"
 
 class BrickSession;
@@ -81,6 +84,8 @@ enum MenuId : int {
     IdFileOpen = 32774,
     IdConvertToCsv = 32775,
     IdMacroToCsv = 32777,
+    IdSaveSessionLog = 32780, // File: the session's record into a file
+    IdHistory = 32781,        // Help: the History window; the window host shows it
 };
 
 inline constexpr int kDialogTemplateId = 101;
@@ -141,7 +146,10 @@ public:
     void OnUndelivered(Message message, WParam wParam, LParam lParam) override;
 
     // --- read access, for the hosts and the tests ---------------------------------------
+    // The host the dialog talks to: the host it was given, behind the recording one.
     WindowHost& host() const { return host_; }
+    // What the session showed and what was done, in order; both hosts read it from here.
+    SessionRecord& record() { return record_; }
     BrickSession* session() const { return session_; }
     tessel::Long brickHandle() const { return brickHandle_; }
     const char* currentFile() const { return currentFile_; }
@@ -162,7 +170,7 @@ public:
 
     // The help viewer a Trouble Shooter run opens its topics in; the host gives it (null: the
     // help cannot open, and a run ends after its diagnosis). Not owned.
-    void SetHelpViewer(HelpViewer* viewer) { helpViewer_ = viewer; }
+    void SetHelpViewer(HelpViewer* viewer);
     HelpViewer* helpViewer() const { return helpViewer_; }
 
     // Whether a handler showed a failure (ShowFailure, ShowError) since the last reset; the
@@ -306,6 +314,15 @@ public:
     void OnConvertToCsv();
     void OnMacroToCsv();
 
+    // --- session log (SessionLogCommands.cpp) --------------------------------------------
+    // Asks for a file and writes the session's record into it whole; a failure is told in
+    // a message box and loses nothing.
+    void OnSaveSessionLog();
+    // The header facts known before the window exists: settings file, library, system.
+    void RecordStartFacts(const char* settingsPath);
+    // The port and brick now open, for the header ("" when none is open).
+    void RecordPort(const char* portAndBrick);
+
     // --- Trouble Shooter (TroubleShooterOffers.cpp) --------------------------------------
     // "%s.\r\nUse Trouble Shooter?"; Yes runs the Trouble Shooter with value.
     bool OfferTroubleShooter(std::int32_t value);
@@ -318,6 +335,9 @@ private:
     void ShowStatusV(const char* format, va_list args, bool failure);
     void SetCurrentFile(const char* path);
 
+    // Declared before host_: every call of the dialog to its host passes the recorder.
+    SessionRecord record_;
+    RecordingHost recorder_;
     WindowHost& host_;
     PostTarget postTarget_;
 
@@ -350,6 +370,8 @@ private:
     int execsInFlight_ = 0;
     bool failureShown_ = false;
     HelpViewer* helpViewer_ = nullptr;
+    // The viewer as a Trouble Shooter run uses it: the topics it shows are recorded.
+    std::unique_ptr<RecordingHelpViewer> recordedViewer_;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The dialog's ways into the Trouble Shooter: the two offers and the quiet repair.
 #include <cstdio>
+#include <string>
 
 #include "errors/ErrorText.h"
 #include "troubleshooter/HelpLink.h"
@@ -24,6 +25,8 @@ struct RunContext {
     BrickSession* const* session;
     tessel::Long* brickHandle;
     const char* logFile;
+    // The run, its outcome and topic are recorded; its log keeps its own file and format.
+    SessionRecord& record;
 };
 
 // Runs the Trouble Shooter on value after a Yes: log, diagnosis, help session. True when a
@@ -32,14 +35,18 @@ bool RunTroubleShooter(const RunContext& run, std::int32_t value)
 {
     SessionBrickCalls calls(run.session);
     TroubleShooter shooter(&calls, run.brickHandle, run.logFile);
+    run.record.Add(std::string("trouble shooter: started for \"") + GetErrorText(value, nullptr) +
+                   "\"");
     bool shown = false;
     {
         // The link's window goes before the log closes: a help command arriving later is
         // lost rather than run against a finished run.
         HelpLink link(&shooter, run.host, run.viewer);
-        shown = shooter.Diagnose(value, &link);
+        RecordingOutcomeView view(link, run.record);
+        shown = shooter.Diagnose(value, &view);
     }
     shooter.CloseLog();
+    run.record.Add(shown ? "trouble shooter: ended" : "trouble shooter: ended without help");
     return shown;
 }
 
@@ -53,7 +60,8 @@ bool TestClientDialog::OfferTroubleShooter(std::int32_t value)
     if (!host_.AskYesNo(handle(), question, kOfferCaption)) {
         return false;
     }
-    return RunTroubleShooter({host_, helpViewer_, &session_, &brickHandle_, logFile_}, value);
+    return RunTroubleShooter(
+        {host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_}, value);
 }
 
 bool TestClientDialog::OfferTroubleShooterForStatus(std::int32_t status, const char* statusText)
@@ -64,8 +72,9 @@ bool TestClientDialog::OfferTroubleShooterForStatus(std::int32_t status, const c
     if (!host_.AskYesNo(handle(), question, kOfferCaption)) {
         return false;
     }
-    return RunTroubleShooter({host_, helpViewer_, &session_, &brickHandle_, logFile_},
-                             StatusToError(status));
+    return RunTroubleShooter(
+        {host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_},
+        StatusToError(status));
 }
 
 bool TestClientDialog::QuietRepair(std::int32_t status)

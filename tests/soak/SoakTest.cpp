@@ -29,7 +29,9 @@ namespace reliability {
 namespace {
 
 constexpr int kIterations = 1000;
-constexpr int kSettledIteration = 10;
+// The session's record grows until it holds its last 10,000 entries (some 30 an iteration)
+// and only turns over from then on: memory is measured from a point past that.
+constexpr int kSettledIteration = 400;
 constexpr int kCommandsPerIteration = 12;
 constexpr long kAllowedGrowth = 1024 * 1024;
 
@@ -103,7 +105,7 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
                                if (done == kIterations) {
                                    last = ResidentBytes();
                                    // Between iterations the session holds what it held
-                                   // after the tenth: its tree and working files, no more.
+                                   // after settling: its tree and working files, no more.
                                    EXPECT_EQ(workspace::LiveObjectCount(), liveAfterSettling);
                                }
                            });

@@ -22,7 +22,8 @@
 #                                 are the commands fed in
 #   --- stderr                    what harbor prints on standard error (default: nothing)
 #   --- file NAME                 what NAME holds after the run (escapes as for input)
-# In every section @BIN@ stands for the build's bin folder and @DIR@ for the run's folder; in a
+# In every section @BIN@ stands for the build's bin folder, @DIR@ for the run's folder,
+# @HOME@ for the folder of the program and its harbor.ini, @OS@ for `uname -srm`; in a
 # file section @ANY@ stands for any text within a line (a time, the computer's name).
 # With HARBOR_BLESS=1 the file is rewritten with what harbor printed.
 set -u
@@ -37,8 +38,9 @@ ln -s "$bin/help" "$work/help"
 # Bytes of a file section as written in the transcript: the backslash escapes printf reads.
 escape() { perl -pe 's/\\/\\\\/g; s/\r/\\r/g; s/\0/\\0/g; s/([\x01-\x08\x0b-\x1f\x7f])/sprintf("\\x%02x", ord $1)/ge'; }
 unescape() { sed 's/%/%%/g' | { IFS= read -r -d '' t; printf "$t"; }; }
-subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g"; }
-unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$bin|@BIN@|g"; }
+os=$(uname -srm)
+subst() { sed -e "s|@BIN@|$bin|g" -e "s|@DIR@|$work/run|g" -e "s|@HOME@|$work|g" -e "s|@OS@|$os|g"; }
+unsubst() { sed -e "s|$work/run|@DIR@|g" -e "s|$work|@HOME@|g" -e "s|$bin|@BIN@|g" -e "s|$os|@OS@|g"; }
 # Whether file $2 holds what file $1 expects, @ANY@ matching any text within a line.
 matches() {
   perl -0777 -e 'open(my $w, "<", $ARGV[0]) or exit 1; open(my $a, "<", $ARGV[1]) or exit 1;

@@ -438,6 +438,8 @@ bool HeadlessRunner::execute(const std::string& rawLine)
     }
     if (options_.echo)
         print("> " + Escape(line));
+    // The session's record holds the command whether or not it is echoed.
+    dialog_.record().Command(line);
     const WindowHandle window = dialog_.handle();
     const std::string name = spec->name;
     commandOpen_ = true;

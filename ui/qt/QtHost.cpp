@@ -1,6 +1,7 @@
 #include "ui/qt/QtHost.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "ui/qt/Answerer.h"
 #include "ui/qt/DialogWindow.h"
 #include "ui/qt/FontWarmUp.h"
+#include "ui/qt/HistoryWindow.h"
 #include "ui/qt/QtHelpViewer.h"
 
 namespace ui {
@@ -108,6 +110,7 @@ QtHost::~QtHost()
     for (const QPointer<QObject>& object : doomed_)
         delete object.data();
     doomed_.clear();
+    history_.reset();
     helpViewer_.reset();
     receiver_.reset();
     application_.reset();
@@ -188,6 +191,9 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     window.dialog = new DialogWindow(layout);
     QObject::connect(window.dialog.data(), &DialogWindow::commandIssued, receiver_.get(),
                      [this, handle](int id) { onDialogCommand(handle, id); });
+    if (QAction* history = window.dialog->menuAction(IdHistory)) {
+        history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         live_.insert(handle);
@@ -204,8 +210,42 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     return handle;
 }
 
+bool QtHost::recordCommand(WindowHandle dialog, int id)
+{
+    Window* w = find(dialog);
+    auto* object = w != nullptr ? dynamic_cast<TestClientDialog*>(w->object) : nullptr;
+    if (object == nullptr || w->dialog.isNull()) {
+        return false;
+    }
+    QString name = QStringLiteral("Close window");
+    if (auto* button = qobject_cast<QAbstractButton*>(w->dialog->control(id))) {
+        name = button->text();
+        // A check box says what it was set to, as the headless command does.
+        if (button->isCheckable() && w->dialog->controlKind(id) == ControlKind::CheckBox) {
+            name += button->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off");
+        }
+    } else if (QAction* action = w->dialog->menuAction(id)) {
+        name = action->text();
+    }
+    name.remove(QLatin1Char('&'));
+    object->record().Command(name.toStdString());
+    if (id != IdHistory) {
+        return false;
+    }
+    if (!history_) {
+        history_ = std::make_unique<HistoryWindow>(object->record());
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
+    return true;
+}
+
 void QtHost::onDialogCommand(WindowHandle dialog, int id)
 {
+    if (recordCommand(dialog, id)) {
+        return;
+    }
     // Closing the program while a Trouble Shooter run waits for its help would pull the
     // session from under the run. The help closes first, as its own close command; the
     // exit follows once the run is over and its window is gone.
@@ -268,6 +308,8 @@ void QtHost::DestroyWindow(WindowHandle window)
     w = find(window);
     if (w != nullptr) {
         if (DialogWindow* dialog = w->dialog.data()) {
+            // The History window shows the dialog's record, which goes with the dialog.
+            history_.reset();
             dialog->allowClose();
             dialog->hide();
             // The command that destroys the window may still be running in one of its

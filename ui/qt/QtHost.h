@@ -35,6 +35,7 @@ namespace ui {
 class Answerer;
 class DialogWindow;
 class FontWarmUp;
+class HistoryWindow;
 class QtHelpViewer;
 
 class QtHost final : public WindowHost {
@@ -62,6 +63,8 @@ public:
     void ExitWhenShown() { exitWhenShown_ = true; }
 
     // --- for the program and the tests -------------------------------------------------
+    // The History window of the dialog's session, or null while none was asked for.
+    HistoryWindow* historyWindow() const { return history_.get(); }
     // The window of a dialog, or null.
     DialogWindow* dialogWindow(WindowHandle window) const;
     // The plain window of className, or kNoWindow.
@@ -137,6 +140,9 @@ private:
 
     // A command of a dialog's control or menu.
     void onDialogCommand(WindowHandle dialog, int id);
+    // Writes the command a person gave into the dialog's record, by its button's or menu
+    // item's caption; a History command opens the History window. True when it was that.
+    bool recordCommand(WindowHandle dialog, int id);
     // On the loop's thread, for each wake-up event and for the quit event.
     void dispatchNext();
     void endLoops();
@@ -149,6 +155,7 @@ private:
     std::unique_ptr<Answerer> systemAnswerer_;
     Answerer* answerer_ = nullptr;
     std::unique_ptr<QtHelpViewer> helpViewer_;
+    std::unique_ptr<HistoryWindow> history_;
 
     // Guards the queue, the quit request and the set of live windows (posting threads
     // read it). Everything else belongs to the loop's thread.

@@ -1,0 +1,155 @@
+// A window host that passes every call on to the host it wraps and writes what a person
+// sees into the session's record: the status box's texts (every read-only edit), titles,
+// questions with their answers, message boxes, file dialogs and beeps. The dialog talks to
+// its host through one of these, so the window and the headless host keep the same record
+// from the same place.
+//
+// A help viewer and a Trouble Shooter's outcome view are wrapped alike: the help topics
+// shown and the outcome of each run go into the record too.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "session/SessionRecord.h"
+#include "troubleshooter/HelpViewer.h"
+#include "troubleshooter/OutcomeView.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+class RecordingHost final : public WindowHost {
+public:
+    RecordingHost(WindowHost& inner, SessionRecord& record) : inner_(inner), record_(record) {}
+
+    WindowHost& inner() const { return inner_; }
+
+    WindowHandle CreateDialogWindow(const DialogTemplate& layout, WindowObject* object) override;
+    WindowHandle CreatePlainWindow(const char* className, WindowObject* object) override
+    {
+        return inner_.CreatePlainWindow(className, object);
+    }
+    void ShowWindow(WindowHandle window) override { inner_.ShowWindow(window); }
+    void DestroyWindow(WindowHandle window) override;
+    void SetWindowTitle(WindowHandle window, const char* title) override;
+    void Repaint(WindowHandle window) override { inner_.Repaint(window); }
+
+    bool PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override
+    {
+        return inner_.PostMessage(window, message, wParam, lParam);
+    }
+    LResult SendMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override
+    {
+        return inner_.SendMessage(window, message, wParam, lParam);
+    }
+    void PostQuit(int exitCode) override { inner_.PostQuit(exitCode); }
+    int RunMessageLoop() override { return inner_.RunMessageLoop(); }
+    bool PumpMessage() override { return inner_.PumpMessage(); }
+
+    void SetControlText(WindowHandle dialog, int id, const char* text) override;
+    std::uint32_t GetControlText(WindowHandle dialog, int id, char* buffer,
+                                 std::uint32_t size) override
+    {
+        return inner_.GetControlText(dialog, id, buffer, size);
+    }
+    std::uint32_t GetControlTextLength(WindowHandle dialog, int id) override
+    {
+        return inner_.GetControlTextLength(dialog, id);
+    }
+    void SetCheck(WindowHandle dialog, int id, bool checked) override
+    {
+        inner_.SetCheck(dialog, id, checked);
+    }
+    bool IsChecked(WindowHandle dialog, int id) override { return inner_.IsChecked(dialog, id); }
+    void EnableControl(WindowHandle dialog, int id, bool enabled) override
+    {
+        inner_.EnableControl(dialog, id, enabled);
+    }
+    bool IsControlEnabled(WindowHandle dialog, int id) override
+    {
+        return inner_.IsControlEnabled(dialog, id);
+    }
+    void ShowControl(WindowHandle dialog, int id, bool visible) override
+    {
+        inner_.ShowControl(dialog, id, visible);
+    }
+    bool IsControlVisible(WindowHandle dialog, int id) override
+    {
+        return inner_.IsControlVisible(dialog, id);
+    }
+    int ListAdd(WindowHandle dialog, int id, const char* text) override
+    {
+        return inner_.ListAdd(dialog, id, text);
+    }
+    void ListSelect(WindowHandle dialog, int id, int index) override
+    {
+        inner_.ListSelect(dialog, id, index);
+    }
+    int ListSelection(WindowHandle dialog, int id) override
+    {
+        return inner_.ListSelection(dialog, id);
+    }
+    int ListCount(WindowHandle dialog, int id) override { return inner_.ListCount(dialog, id); }
+    void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
+                          std::int32_t end) override
+    {
+        inner_.SetEditSelection(dialog, id, start, end);
+    }
+    void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
+                          std::int32_t* end) override
+    {
+        inner_.GetEditSelection(dialog, id, start, end);
+    }
+    void SetFocus(WindowHandle dialog, int id) override { inner_.SetFocus(dialog, id); }
+    int FocusedControl(WindowHandle dialog) override { return inner_.FocusedControl(dialog); }
+
+    bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
+    void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
+    bool ChooseOpenFile(const FileDialogRequest& request) override;
+    bool ChooseSaveFile(const FileDialogRequest& request) override;
+    void Beep() override;
+    std::uint32_t TickCount() override { return inner_.TickCount(); }
+
+private:
+    WindowHost& inner_;
+    SessionRecord& record_;
+    // The read-only edits of each dialog: what the dialog shows, not what a person types.
+    std::map<WindowHandle, std::set<int>> shownTexts_;
+};
+
+// Records every help topic the Trouble Shooter asks the viewer to show.
+class RecordingHelpViewer final : public HelpViewer {
+public:
+    RecordingHelpViewer(HelpViewer& inner, SessionRecord& record) : inner_(inner), record_(record)
+    {
+    }
+
+    int OpenFile(WindowHandle owner, const char* file) override
+    {
+        return inner_.OpenFile(owner, file);
+    }
+    int RunMacro(WindowHandle owner, const char* file, const char* macro) override;
+    int Quit(WindowHandle owner, const char* file) override { return inner_.Quit(owner, file); }
+
+private:
+    HelpViewer& inner_;
+    SessionRecord& record_;
+};
+
+// Records the outcome a Trouble Shooter run arrives at and the topic it belongs to.
+class RecordingOutcomeView final : public OutcomeView {
+public:
+    RecordingOutcomeView(OutcomeView& inner, SessionRecord& record) : inner_(inner), record_(record)
+    {
+    }
+
+    bool ShowOutcome(int outcome) override;
+    bool PumpMessage() override { return inner_.PumpMessage(); }
+    bool HelpOpen() const override { return inner_.HelpOpen(); }
+
+private:
+    OutcomeView& inner_;
+    SessionRecord& record_;
+};
+
+} // namespace ui
