@@ -109,12 +109,12 @@ TEST(DialogTemplate, DescribesDialog101WithItsControlsAndMenu202)
         {"&Script", "&Execute", 203},
         {"&Script", "Execute &Async", 217},
         {"&Script", "&Download", 201},
-        {"S&pecial", "&Info", 216},
-        {"S&pecial", "&Upload", 221},
-        {"S&pecial", "&Stress", 212},
-        {"S&pecial", "Download &Firmware", 207},
-        {"S&pecial", "&Convert to CSV", 32775},
-        {"S&pecial", "&Macro To CSV", 32777},
+        {"Sp&ecial", "&Info", 216},
+        {"Sp&ecial", "&Upload", 221},
+        {"Sp&ecial", "&Stress", 212},
+        {"Sp&ecial", "Download &Firmware", 207},
+        {"Sp&ecial", "&Convert to CSV", 32775},
+        {"Sp&ecial", "&Macro To CSV", 32777},
         {"&Help", "About", 32773},
     };
     std::size_t next = 0;

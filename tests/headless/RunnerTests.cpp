@@ -56,7 +56,10 @@ TEST_F(RunnerTest, StatusAndTranscriptOfEachKindOfRun)
     } cases[] = {
         {"# a comment\n\nEditor task main\\r\\n{\\r\\n}\nExpect Editor task main\\r\\n{\\r\\n}\n"
          "Brick Rover\nSource raw\nAuto Run on\nPrint title\n",
-         "", HeadlessOk, 0, "title: Tessel Test Client\ndone: 6 commands, 0 failed", ""},
+         "", HeadlessOk, 0,
+         "title: Tessel Test Client\nquestion: Tessel Test Client: Save changes to Untitled? -> "
+         "no\ndone: 6 commands, 0 failed",
+         ""},
         // Without a port the port commands answer "Port not open".
         {"Statistics\nEditor x\n", "", HeadlessFailed, 1, "status: Port not open", ""},
         {"Editor abc\nExpect Editor abd\nExpect Title Tessel Test Client\n", "", HeadlessFailed, 1,

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/Window.h"
+
 class QWidget;
 
 namespace ui {
@@ -19,6 +21,8 @@ public:
     // A question with Yes and No buttons; true for Yes. owner is null for a box that stands
     // on its own.
     virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with Yes, No and Cancel; Escape and the close box answer Cancel.
+    virtual Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A message with an OK button.
     virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A file dialog. filters are Qt name filters ("Onyx2 Files (*.onyx2)"), the first one
@@ -32,6 +36,7 @@ public:
 class SystemAnswerer final : public Answerer {
 public:
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text) override;
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
                        const QStringList& filters) override;

@@ -197,8 +197,10 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     // host shows gets it before its initialisation can run a Trouble Shooter. A dialog that
     // was given a viewer keeps it.
     if (auto* dialog = dynamic_cast<TestClientDialog*>(object)) {
-        if (dialog->helpViewer() == nullptr)
+        if (dialog->helpViewer() == nullptr) {
             dialog->SetHelpViewer(helpViewer_.get());
+            helpViewer_->SetAnchor(window.dialog.data());
+        }
     }
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
@@ -291,7 +293,7 @@ void QtHost::DestroyWindow(WindowHandle window)
 void QtHost::SetWindowTitle(WindowHandle window, const char* title)
 {
     if (DialogWindow* dialog = dialogWindow(window))
-        dialog->setWindowTitle(FromBytes(title));
+        dialog->setTitle(FromBytes(title));
 }
 
 void QtHost::Repaint(WindowHandle window)
@@ -416,13 +418,19 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
     EditEncoding encoding;
     const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
     find(dialog)->encodings.insert(id, encoding);
+    find(dialog)->replaced.remove(id);
     // The same characters may now be written in another encoding, whether or not the
     // document sees a change.
     measured_.Drop();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(value);
+        // Emptied, the document reports itself modified, then clears the flag without a word;
+        // the toggle makes its last report the true one, for the window's modified mark.
+        edit->document()->setModified(true);
+        edit->document()->setModified(false);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(value);
+        line->setModified(false);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -430,12 +438,26 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
     }
 }
 
+EditEncoding QtHost::encodingOf(WindowHandle dialog, int id)
+{
+    const Window* w = find(dialog);
+    if (w == nullptr)
+        return {};
+    const auto replaced = w->replaced.constFind(id);
+    if (replaced != w->replaced.constEnd()) {
+        auto* edit = qobject_cast<QPlainTextEdit*>(control(dialog, id));
+        if (edit != nullptr && edit->document()->availableUndoSteps() < replaced->undoSteps)
+            return replaced->before;
+    }
+    return w->encodings.value(id);
+}
+
 QByteArray QtHost::controlBytes(WindowHandle dialog, int id)
 {
     QWidget* widget = control(dialog, id);
     if (widget == nullptr)
         return {};
-    const EditEncoding encoding = find(dialog)->encodings.value(id);
+    const EditEncoding encoding = encodingOf(dialog, id);
     // The document's raw text keeps every character; its breaks are written in the same pass.
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QByteArray bytes;
@@ -562,7 +584,7 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     QWidget* widget = control(dialog, id);
     if (widget == nullptr)
         return;
-    const EditEncoding encoding = find(dialog)->encodings.value(id);
+    const EditEncoding encoding = encodingOf(dialog, id);
     // As EM_SETSEL: a negative offset means the end of the text.
     auto position = [&encoding](const QString& text, std::int32_t offset) {
         return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset);
@@ -580,13 +602,62 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     }
 }
 
+void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
+{
+    QWidget* widget = control(dialog, id);
+    if (widget == nullptr)
+        return;
+    EditEncoding encoding;
+    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    Window& window = *find(dialog);
+    const EditEncoding before = encodingOf(dialog, id);
+    window.encodings.insert(id, encoding);
+    window.replaced.remove(id);
+    measured_.Drop();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        // One edit block: a single Undo brings the old text back.
+        QTextCursor cursor(edit->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(value);
+        cursor.endEditBlock();
+        edit->setTextCursor(cursor);
+        edit->document()->setModified(true);
+        // Undone, the old text is written as it was read, its line ends included.
+        window.replaced.insert(id, {before, edit->document()->availableUndoSteps()});
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->selectAll();
+        line->insert(value);
+        line->setModified(true);
+    }
+}
+
+bool QtHost::IsEditModified(WindowHandle dialog, int id)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        return edit->document()->isModified();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->isModified();
+    return false;
+}
+
+void QtHost::SetEditModified(WindowHandle dialog, int id, bool modified)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->document()->setModified(modified);
+    else if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->setModified(modified);
+}
+
 void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, std::int32_t* end)
 {
     QWidget* widget = control(dialog, id);
     qint64 from = 0;
     qint64 to = 0;
     if (widget != nullptr) {
-        const EditEncoding encoding = find(dialog)->encodings.value(id);
+        const EditEncoding encoding = encodingOf(dialog, id);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             const QString text = PlainEditText(edit);
             const QTextCursor cursor = edit->textCursor();
@@ -634,6 +705,11 @@ int QtHost::FocusedControl(WindowHandle dialog)
 bool QtHost::AskYesNo(WindowHandle owner, const char* text, const char* caption)
 {
     return answerer_->AskYesNo(ownerWidget(owner), FromBytes(caption), FromBytes(text));
+}
+
+Answer QtHost::AskYesNoCancel(WindowHandle owner, const char* text, const char* caption)
+{
+    return answerer_->AskYesNoCancel(ownerWidget(owner), FromBytes(caption), FromBytes(text));
 }
 
 void QtHost::ShowMessage(WindowHandle owner, const char* text, const char* caption)
