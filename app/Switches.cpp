@@ -91,6 +91,8 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
             options.quiet = true;
         } else if (option == "--help") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else {
             error = "unknown option " + option;
             return false;
@@ -116,6 +118,7 @@ const char* HarborUsage()
            "  --timeout MS       wait this long for a download or execution (default 30000)\n"
            "  --fixed-time       elapsed times read 0, for repeatable transcripts\n"
            "  --quiet            do not echo the commands\n"
+           "  --version          print the version and end\n"
            "  --                 end of the options\n";
 }
 

@@ -23,6 +23,7 @@ struct HarborOptions {
     bool fixedTime = false; // --fixed-time: elapsed times read 0
     bool quiet = false;     // --quiet: commands are not echoed
     bool help = false;      // --help
+    bool version = false;   // --version
     // argv[0] followed by the arguments left after the options.
     std::vector<std::string> arguments;
 };

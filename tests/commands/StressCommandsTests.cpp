@@ -142,8 +142,9 @@ TEST_F(StressCommands, AboutShowsTwoLinesAndChangesNothing)
     EXPECT_EQ(boxes[0].caption, "Tessel Test Client");
     const std::string first = "Test application for Kivo tessel system.\n";
     EXPECT_EQ(boxes[0].text.substr(0, first.size()), first);
-    // A second line, and no third.
-    EXPECT_GT(boxes[0].text.size(), first.size());
+    // A second line with the version, and no third.
+    EXPECT_EQ(boxes[0].text.substr(first.size()),
+              "Harbor " HARBOR_VERSION ", a test client for the Tessel brick library.");
     EXPECT_EQ(boxes[0].text.find('\n', first.size()), std::string::npos);
     EXPECT_TRUE(Statuses().empty());
     EXPECT_EQ(Text(ui::IdEditor), "kept");
