@@ -36,6 +36,9 @@ function(harbor_install_rules)
   install(TARGETS harbor RUNTIME DESTINATION ${dir})
   install(TARGETS tessel_sim LIBRARY DESTINATION ${dir})
   install(FILES ${res}/help/shooter.hlp DESTINATION ${dir}/help)
+  install(FILES ${res}/desktop/harbor.svg DESTINATION ${dir})
+  set(share ${CMAKE_INSTALL_DATAROOTDIR})
+  install(FILES ${res}/desktop/harbor.svg DESTINATION ${share}/icons/hicolor/scalable/apps)
   # GNUInstallDirs leaves the manual folder's cache entry empty for its default, which only
   # a normal variable holds; that is not seen here.
   set(man ${CMAKE_INSTALL_MANDIR})

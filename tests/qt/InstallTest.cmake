@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
 endif()
 set(folder ${PREFIX}/lib/harbor)
 foreach(file bin/harbor lib/harbor/harbor lib/harbor/Tessel.dll lib/harbor/harbor.ini
-             lib/harbor/help/shooter.hlp lib/harbor/include/Onyx2MLT.h share/man/man1/harbor.1)
+             lib/harbor/help/shooter.hlp lib/harbor/include/Onyx2MLT.h share/man/man1/harbor.1
+             lib/harbor/harbor.svg share/icons/hicolor/scalable/apps/harbor.svg)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
