@@ -31,6 +31,7 @@ public:
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
+        QString folder;
         QString chosen;
     };
 
@@ -54,9 +55,9 @@ public:
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override {}
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                       const QStringList& filters) override
+                       const QStringList& filters, const QString& folder) override
     {
-        fileDialogs.push_back({owner, kind, initialName, filters, Next(files_)});
+        fileDialogs.push_back({owner, kind, initialName, filters, folder, Next(files_)});
         return fileDialogs.back().chosen;
     }
 

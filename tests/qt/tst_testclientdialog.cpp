@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -82,6 +83,8 @@ void tst_TestClientDialog::start(const std::string& scenario, const std::string&
 {
     folder_ = std::make_unique<qt_test::SimFolder>(scenario, ports, options);
     QVERIFY(folder_->isValid());
+    // What the file dialogs remember starts empty for each test.
+    qputenv("XDG_STATE_HOME", folder_->filePath(QStringLiteral("state")).toUtf8());
     answerer_ = qt_test::ScriptedAnswerer();
     host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     host_->SetAnswerer(&answerer_);
@@ -141,6 +144,18 @@ void tst_TestClientDialog::startedWindowAndFileOpen()
     QCOMPARE(open.filters,
              QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
     QCOMPARE(window()->title(), QStringLiteral("Tessel Test Client - tune.onyx2"));
+
+    // The first file dialog starts in the samples beside the program, the next ones in the
+    // folder last used, which is kept below $XDG_STATE_HOME and not in harbor.ini.
+    QCOMPARE(open.folder, QFileInfo(QStringLiteral(HARBOR_SIM_DIR "/samples")).absoluteFilePath());
+    const QByteArray settings = qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini")));
+    window()->menuAction(ui::IdFileOpen)->trigger();
+    QCOMPARE(answerer_.fileDialogs.size(), std::size_t(2));
+    QCOMPARE(answerer_.fileDialogs[1].folder,
+             QFileInfo(folder_->filePath("tune.onyx2")).absolutePath());
+    QVERIFY(
+        QFileInfo::exists(folder_->filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
+    QCOMPARE(qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini"))), settings);
 }
 
 void tst_TestClientDialog::clickChangesStatus_data()

@@ -26,10 +26,11 @@ public:
     // A message with an OK button.
     virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A file dialog. filters are Qt name filters ("Onyx2 Files (*.onyx2)"), the first one
-    // preselected; initialName is the name the dialog starts with. Returns the chosen path,
-    // or a null string when the dialog was cancelled.
+    // preselected; initialName is the name the dialog starts with, folder the folder it shows
+    // (empty: the dialog's own choice). Returns the chosen path, or a null string when the
+    // dialog was cancelled.
     virtual QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                               const QStringList& filters) = 0;
+                               const QStringList& filters, const QString& folder) = 0;
 };
 
 // The real message boxes and the system's file dialogs, all modal.
@@ -39,7 +40,7 @@ public:
     Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text) override;
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                       const QStringList& filters) override;
+                       const QStringList& filters, const QString& folder) override;
 };
 
 } // namespace ui

@@ -5,12 +5,15 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ExecutablePath.h"
 #include "troubleshooter/HelpLink.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
@@ -725,11 +729,16 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
     for (int i = 0; i < request.filterCount && request.filters != nullptr; ++i)
         filters << QtNameFilter(request.filters[i]);
     const QString initial = QFile::decodeName(QByteArray(request.path));
-    const QString chosen = answerer_->ChooseFile(
-        ownerWidget(request.owner),
-        save ? Answerer::FileDialogKind::Save : Answerer::FileDialogKind::Open, initial, filters);
+    // A name without a folder starts in the folder last used, or in the samples the first
+    // time; a name with one (Save As of the current file) starts there.
+    const QString folder = initial.contains(QLatin1Char('/')) ? QString() : StartFolder();
+    const QString chosen = answerer_->ChooseFile(ownerWidget(request.owner),
+                                                 save ? Answerer::FileDialogKind::Save
+                                                      : Answerer::FileDialogKind::Open,
+                                                 initial, filters, folder);
     if (chosen.isNull())
         return false;
+    RememberFolder(QFileInfo(chosen).absolutePath());
     const QByteArray path = QFile::encodeName(chosen);
     // A name that does not fit is refused, as the system dialog refuses it: cut, it would
     // name another file.
@@ -738,6 +747,41 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
     std::memcpy(request.path, path.constData(), static_cast<std::size_t>(path.size()));
     request.path[path.size()] = '\0';
     return true;
+}
+
+QString QtHost::FolderStatePath()
+{
+    // State that is not a setting lives below $XDG_STATE_HOME (an absolute path, or unset:
+    // ~/.local/state), never in harbor.ini.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/harbor/file-dialog-folder");
+}
+
+QString QtHost::StartFolder()
+{
+    QFile state(FolderStatePath());
+    if (state.open(QIODevice::ReadOnly)) {
+        // One line; a longer file is not ours.
+        const QString folder = QString::fromUtf8(state.readLine(4096)).trimmed();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString::fromStdString(platform::ExecutableDirectory() + "samples");
+}
+
+void QtHost::RememberFolder(const QString& folder)
+{
+    const QString path = FolderStatePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    // Replaced whole: written beside and renamed over the old one.
+    QSaveFile state(path);
+    if (state.open(QIODevice::WriteOnly)) {
+        state.write(folder.toUtf8() + '\n');
+        state.commit();
+    }
 }
 
 bool QtHost::ChooseOpenFile(const FileDialogRequest& request)

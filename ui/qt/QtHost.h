@@ -147,6 +147,11 @@ private:
     EditEncoding encodingOf(WindowHandle dialog, int id);
     QWidget* ownerWidget(WindowHandle owner) const;
     bool chooseFile(const FileDialogRequest& request, bool save);
+    // The file dialogs' folder: the last one used, kept in FolderStatePath(), or the samples
+    // beside the program.
+    static QString FolderStatePath();
+    static QString StartFolder();
+    static void RememberFolder(const QString& folder);
 
     // A command of a dialog's control or menu.
     void onDialogCommand(WindowHandle dialog, int id);

@@ -36,9 +36,11 @@ void SystemAnswerer::ShowMessage(QWidget* owner, const QString& caption, const Q
 }
 
 QString SystemAnswerer::ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                                   const QStringList& filters)
+                                   const QStringList& filters, const QString& folder)
 {
     QFileDialog dialog(owner);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
