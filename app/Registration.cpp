@@ -182,6 +182,10 @@ std::string DesktopRegistration::DesktopEntry(const std::string& executable)
     std::string entry = desktop::kDesktopEntryTemplate;
     ReplaceAll(entry, "@HARBOR_EXEC@", ExecArgument(executable));
     ReplaceAll(entry, "@HARBOR_TRYEXEC@", EscapeString(executable));
+    // The icon beside the program, named by its path: a per-user entry has no icon theme
+    // of its own to look a name up in.
+    ReplaceAll(entry, "@HARBOR_ICON@",
+               EscapeString(executable.substr(0, executable.rfind('/') + 1) + "harbor.svg"));
     return entry;
 #else
     return {};

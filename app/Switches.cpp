@@ -95,6 +95,8 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
             options.quiet = true;
         } else if (option == "--help") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else {
             error = "unknown option " + option;
             return false;
@@ -125,6 +127,7 @@ const char* HarborUsage()
            "  --fixed-time       elapsed times read 0, for repeatable transcripts\n"
            "  --quiet            do not echo the commands\n"
            "  --session-log FILE write the session's record into FILE at exit\n"
+           "  --version          print the version and end\n"
            "  --                 end of the options\n";
 }
 

@@ -24,6 +24,7 @@ struct HarborOptions {
     bool quiet = false;     // --quiet: commands are not echoed
     std::string sessionLog; // --session-log FILE: the session's record, written at exit
     bool help = false;      // --help
+    bool version = false;   // --version
     // argv[0] followed by the arguments left after the options.
     std::vector<std::string> arguments;
 };

@@ -114,6 +114,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "harbor: %s (try \"harbor --help\")\n", error.c_str());
         return 2;
     }
+    if (options.version) {
+        std::puts("harbor " HARBOR_VERSION);
+        return 0;
+    }
     if (options.help) {
         std::fputs(app::HarborUsage(), stdout);
         return 0;

@@ -2,8 +2,8 @@
 #
 # `cmake --install <build> [--prefix DIR]` puts the program and everything it looks for
 # beside itself into <prefix>/<libdir>/harbor/ — harbor, Tessel.dll, harbor.ini (naming
-# that folder), help/shooter.hlp, include/, firmware/, samples/ and scenarios/ — and links
-# <prefix>/bin/harbor to it. The program finds its settings, library and help file through
+# that folder), help/shooter.hlp, include/, firmware/, samples/ and scenarios/ — links
+# <prefix>/bin/harbor to it and puts the manual page into <prefix>/<mandir>/man1/. The program finds its settings, library and help file through
 # its own resolved path, so the link can stand anywhere on PATH.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
@@ -18,6 +18,8 @@ file(READ ${harbor_desktop_dir}/harbor.desktop.in HARBOR_DESKTOP_ENTRY)
 file(READ ${harbor_desktop_dir}/harbor-onyx2.xml HARBOR_MIME_PACKAGE)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${harbor_desktop_dir}/harbor.desktop.in ${harbor_desktop_dir}/harbor-onyx2.xml)
+# The manual page harbor(1), with the version.
+configure_file(${CMAKE_SOURCE_DIR}/docs/harbor.1.in ${CMAKE_BINARY_DIR}/generated/harbor.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/DesktopFiles.h.in
                ${CMAKE_BINARY_DIR}/generated/app/DesktopFiles.h @ONLY)
 
@@ -34,6 +36,16 @@ function(harbor_install_rules)
   install(TARGETS harbor RUNTIME DESTINATION ${dir})
   install(TARGETS tessel_sim LIBRARY DESTINATION ${dir})
   install(FILES ${res}/help/shooter.hlp DESTINATION ${dir}/help)
+  install(FILES ${res}/desktop/harbor.svg DESTINATION ${dir})
+  set(share ${CMAKE_INSTALL_DATAROOTDIR})
+  install(FILES ${res}/desktop/harbor.svg DESTINATION ${share}/icons/hicolor/scalable/apps)
+  # GNUInstallDirs leaves the manual folder's cache entry empty for its default, which only
+  # a normal variable holds; that is not seen here.
+  set(man ${CMAKE_INSTALL_MANDIR})
+  if(NOT man)
+    set(man ${CMAKE_INSTALL_DATAROOTDIR}/man)
+  endif()
+  install(FILES ${CMAKE_BINARY_DIR}/generated/harbor.1 DESTINATION ${man}/man1)
   foreach(sub include firmware samples scenarios)
     install(DIRECTORY ${res}/${sub}/ DESTINATION ${dir}/${sub})
   endforeach()

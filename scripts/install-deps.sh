@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core
+  qt6-base-dev libqt6svg6 libgl-dev libfontconfig-dev fonts-dejavu-core
   valgrind
 )
 missing=()

@@ -75,7 +75,12 @@ void SessionRecord::Title(const char* text)
 
 void SessionRecord::Question(const char* caption, const char* text, bool yes)
 {
-    Add("question: " + OrEmpty(caption) + ": " + OrEmpty(text) + " -> " + (yes ? "yes" : "no"));
+    Question(caption, text, yes ? "yes" : "no");
+}
+
+void SessionRecord::Question(const char* caption, const char* text, const char* answer)
+{
+    Add("question: " + OrEmpty(caption) + ": " + OrEmpty(text) + " -> " + OrEmpty(answer));
 }
 
 void SessionRecord::Message(const char* caption, const char* text)

@@ -45,6 +45,8 @@ public:
     void Status(const char* text);
     void Title(const char* text);
     void Question(const char* caption, const char* text, bool yes);
+    // answer: "yes", "no" or "cancel".
+    void Question(const char* caption, const char* text, const char* answer);
     void Message(const char* caption, const char* text);
     // chosen false: the dialog was cancelled.
     void FileDialog(bool save, bool chosen, const char* name);

@@ -17,9 +17,10 @@ void ShowListing(TestClientDialog& dialog, std::int32_t code, ReaderWriter** lis
                  ErrorSink& sink)
 {
     if (code >= 0) {
-        // An empty listing empties the editor.
+        // An empty listing empties the editor. One step that Undo takes back; the editor
+        // counts as changed.
         std::unique_ptr<char[]> text = TestClientDialog::ReadFileText(*listing);
-        dialog.host().SetControlText(dialog.handle(), IdEditor, text ? text.get() : "");
+        dialog.host().ReplaceEditText(dialog.handle(), IdEditor, text ? text.get() : "");
         BrickSession::ReleaseReaderWriter(listing);
     } else {
         BrickSession::ReleaseReaderWriter(listing);

@@ -45,6 +45,8 @@ struct MenuItemSpec {
     const char* caption; // with '&' marking the access key; nullptr for a separator
     int id;              // 0 for a separator
     bool greyed;
+    // The item's shortcut key in text form ("Ctrl+Shift+S"); nullptr for none.
+    const char* shortcut = nullptr;
 };
 
 struct MenuSpec {

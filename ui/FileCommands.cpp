@@ -33,6 +33,8 @@ constexpr std::uint32_t kChoiceSize = 4 * kPathSize;
 
 void TestClientDialog::OnFileNew()
 {
+    if (!SaveChangesFirst())
+        return;
     host_.SetControlText(handle(), IdEditor, "");
     SetCurrentFile("");
     UpdateTitle();
@@ -58,6 +60,8 @@ bool TestClientDialog::ChooseScriptFile(bool save, char* path, std::uint32_t siz
 
 void TestClientDialog::OnFileOpen()
 {
+    if (!SaveChangesFirst())
+        return;
     char path[kChoiceSize];
     std::snprintf(path, sizeof path, "%s", kDefaultPattern);
     if (!ChooseScriptFile(false, path, sizeof path))
@@ -110,6 +114,8 @@ void TestClientDialog::WriteEditorFile(const char* path)
                   platform::AtomicWriteResult::Written;
     }
     SetCurrentFile(target);
+    if (written)
+        host_.SetEditModified(handle(), IdEditor, false);
     // The name is taken all the same, so a second Save tries the same place; but the user
     // is told, since the title alone would suggest the text is safe on disk.
     if (!written)

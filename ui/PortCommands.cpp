@@ -101,22 +101,7 @@ bool TestClientDialog::OnPortOpened(const char* portName)
             longRange == tessel::kLongRangeAvailable) {
             host_.EnableControl(window, IdRangeLong, usb);
         }
-        tessel::Short range = 0;
-        if (session_->Get(brickHandle_, tessel::PropRange, &range, nullptr, 0) >= 0) {
-            switch (range) {
-            case tessel::RangeShort:
-                host_.SetCheck(window, IdRangeShort, true);
-                break;
-            case tessel::RangeMedium:
-                host_.SetCheck(window, IdRangeMedium, true);
-                break;
-            case tessel::RangeLong:
-                host_.SetCheck(window, IdRangeLong, true);
-                break;
-            default:
-                break;
-            }
-        }
+        ReadRange();
     }
 
     if (session_->Set(brickHandle_, tessel::PropCollectStats, 1) < 0) {
@@ -135,6 +120,31 @@ bool TestClientDialog::OnPortOpened(const char* portName)
     ShowFailureF("Opened %s, no brick detected", portName);
     RecordPort((std::string(portName) + ", no brick detected").c_str());
     return false;
+}
+
+void TestClientDialog::ShowRange(tessel::Short range)
+{
+    const WindowHandle window = handle();
+    // Unchecked first: a group without a checked button is fine for a moment, two checked
+    // ones are not.
+    const int buttons[] = {IdRangeShort, IdRangeMedium, IdRangeLong};
+    for (int i = 0; i < 3; ++i) {
+        if (range != tessel::RangeShort + i)
+            host_.SetCheck(window, buttons[i], false);
+    }
+    if (range >= tessel::RangeShort && range <= tessel::RangeLong)
+        host_.SetCheck(window, buttons[range - tessel::RangeShort], true);
+}
+
+bool TestClientDialog::ReadRange()
+{
+    tessel::Short range = 0;
+    if (session_ == nullptr || brickHandle_ == 0 ||
+        session_->Get(brickHandle_, tessel::PropRange, &range, nullptr, 0) < 0) {
+        return false;
+    }
+    ShowRange(range);
+    return true;
 }
 
 tessel::Short TestClientDialog::DetectBrick(char* name)
@@ -253,10 +263,13 @@ void TestClientDialog::OnRange(tessel::Short range)
         return;
     const tessel::Long code = session_->Set(brickHandle_, tessel::PropRange, range);
     if (code < 0) {
+        // The button clicked shows a range the tower did not take.
+        ReadRange();
         ShowError(code, nullptr);
         OfferTroubleShooter(code);
         return;
     }
+    ShowRange(range);
     switch (range) {
     case tessel::RangeShort:
         ShowStatus("Short range");

@@ -62,6 +62,14 @@ bool RecordingHost::AskYesNo(WindowHandle owner, const char* text, const char* c
     return yes;
 }
 
+Answer RecordingHost::AskYesNoCancel(WindowHandle owner, const char* text, const char* caption)
+{
+    const Answer answer = inner_.AskYesNoCancel(owner, text, caption);
+    record_.Question(caption, text,
+                     answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "cancel");
+    return answer;
+}
+
 void RecordingHost::ShowMessage(WindowHandle owner, const char* text, const char* caption)
 {
     inner_.ShowMessage(owner, text, caption);

@@ -103,7 +103,21 @@ public:
     void SetFocus(WindowHandle dialog, int id) override { inner_.SetFocus(dialog, id); }
     int FocusedControl(WindowHandle dialog) override { return inner_.FocusedControl(dialog); }
 
+    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override
+    {
+        inner_.ReplaceEditText(dialog, id, text);
+    }
+    bool IsEditModified(WindowHandle dialog, int id) override
+    {
+        return inner_.IsEditModified(dialog, id);
+    }
+    void SetEditModified(WindowHandle dialog, int id, bool modified) override
+    {
+        inner_.SetEditModified(dialog, id, modified);
+    }
+
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
+    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
     void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
     bool ChooseOpenFile(const FileDialogRequest& request) override;
     bool ChooseSaveFile(const FileDialogRequest& request) override;

@@ -118,7 +118,7 @@ void TestClientDialog::OnAbout()
 {
     host_.ShowMessage(handle(),
                       "Test application for Kivo tessel system.\n"
-                      "Harbor, a test client for the Tessel brick library.",
+                      "Harbor " HARBOR_VERSION ", a test client for the Tessel brick library.",
                       kDialogCaption);
 }
 

@@ -64,10 +64,14 @@ constexpr ControlSpec kControls[] = {
 };
 
 constexpr MenuItemSpec kFileMenu[] = {
-    {"&New", IdFileNew, false},   {"&Open...", IdFileOpen, false},
-    {"&Save", IdFileSave, false}, {"Save &As...", IdFileSaveAs, false},
-    {nullptr, 0, false},          {"Save Session &Log...", IdSaveSessionLog, false},
-    {nullptr, 0, false},          {"E&xit", IdFileExit, false},
+    {"&New", IdFileNew, false, "Ctrl+N"},
+    {"&Open...", IdFileOpen, false, "Ctrl+O"},
+    {"&Save", IdFileSave, false, "Ctrl+S"},
+    {"Save &As...", IdFileSaveAs, false, "Ctrl+Shift+S"},
+    {nullptr, 0, false},
+    {"Save Session &Log...", IdSaveSessionLog, false},
+    {nullptr, 0, false},
+    {"E&xit", IdFileExit, false, "Ctrl+Q"},
 };
 constexpr MenuItemSpec kPortMenu[] = {
     {"&Open", IdOpenPort, false},
@@ -104,7 +108,8 @@ constexpr MenuSpec kMenus[] = {
     {"&File", kFileMenu, CountOf(kFileMenu)},
     {"&Port", kPortMenu, CountOf(kPortMenu)},
     {"&Script", kScriptMenu, CountOf(kScriptMenu)},
-    {"S&pecial", kSpecialMenu, CountOf(kSpecialMenu)},
+    // Each title has a key of its own: P belongs to Port.
+    {"Sp&ecial", kSpecialMenu, CountOf(kSpecialMenu)},
     {"&Help", kHelpMenu, CountOf(kHelpMenu)},
 };
 
@@ -126,6 +131,18 @@ void CopyText(char* target, std::uint32_t size, const char* text)
 {
     // Cut to the buffer, terminator included.
     std::snprintf(target, size, "%s", text ? text : "");
+}
+
+// The part of a path after its last '/' or '\': a Linux path separates with '/', a Windows
+// one with '\'; either ends a directory.
+const char* FileNamePart(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    }
+    return name;
 }
 
 } // namespace
@@ -404,9 +421,38 @@ void TestClientDialog::OnDestroy()
 
 void TestClientDialog::OnExit()
 {
+    // Quitting ends a download a second later; the person is asked first.
+    if (downloadsInFlight_ > 0 && handle() != kNoWindow &&
+        !host_.AskYesNo(handle(), "A download is still running. Quit anyway?", kDialogCaption)) {
+        return;
+    }
+    if (!SaveChangesFirst()) {
+        return;
+    }
     if (handle() != kNoWindow)
         host_.DestroyWindow(handle());
     host_.PostQuit(0);
+}
+
+bool TestClientDialog::SaveChangesFirst()
+{
+    if (handle() == kNoWindow || !host_.IsEditModified(handle(), IdEditor)) {
+        return true;
+    }
+    char question[kPathSize + 32];
+    std::snprintf(question, sizeof question, "Save changes to %s?",
+                  currentFile_[0] != '\0' ? FileNamePart(currentFile_) : "Untitled");
+    switch (host_.AskYesNoCancel(handle(), question, kDialogCaption)) {
+    case Answer::Yes:
+        OnFileSave();
+        // A cancelled Save As or a failed write keeps the changes, and the caller stops.
+        return !host_.IsEditModified(handle(), IdEditor);
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 std::unique_ptr<char[]> TestClientDialog::ReadEditorText()
@@ -454,14 +500,8 @@ std::int32_t TestClientDialog::SelectedSourceType()
 
 void TestClientDialog::UpdateTitle()
 {
-    // A Linux path separates with '/', a Windows one with '\'; either ends a directory.
-    const char* name = currentFile_;
-    for (const char* p = currentFile_; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    }
     char title[kTitleSize];
-    std::snprintf(title, sizeof title, "%s - %s", kDialogCaption, name);
+    std::snprintf(title, sizeof title, "%s - %s", kDialogCaption, FileNamePart(currentFile_));
     host_.SetWindowTitle(handle(), title);
 }
 

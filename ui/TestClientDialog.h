@@ -151,6 +151,8 @@ public:
     // What the session showed and what was done, in order; both hosts read it from here.
     SessionRecord& record() { return record_; }
     BrickSession* session() const { return session_; }
+    // Where the session pointer lives, for adapters that must see it cleared.
+    BrickSession* const* sessionSlot() const { return &session_; }
     tessel::Long brickHandle() const { return brickHandle_; }
     const char* currentFile() const { return currentFile_; }
     const char* firmwareDir() const { return firmwareDir_; }
@@ -183,8 +185,13 @@ public:
     // --- frame (TestClientDialog.cpp) ----------------------------------------------------
     void OnInitDialog();
     void OnDestroy();
-    // Cancel (Escape, close box) and File Exit: destroys the window and posts quit 0.
+    // Cancel (Escape, close box) and File Exit: destroys the window and posts quit 0, once
+    // a running download and unsaved changes have been asked about.
     void OnExit();
+    // Before the editor's text is thrown away: when it holds changes not yet saved, asks
+    // "Save changes to NAME?"; Yes saves (Save As without a current file). True when the
+    // caller may go on: No, or Yes and the text was saved.
+    bool SaveChangesFirst();
     // WM_USER+0 to +10.
     void OnCustomMessage(Message message, WParam wParam, LParam lParam);
     // Runs the handler of a command id; false for an id without one.
@@ -263,6 +270,12 @@ public:
     void OnStatistics();
     // range: 1 short, 2 medium, 3 long.
     void OnRange(tessel::Short range);
+    // Checks the range button of range (1 to 3) and unchecks the others, so the buttons
+    // show the range the tower was last set to, whoever set it.
+    void ShowRange(tessel::Short range);
+    // ShowRange with the open port's range as the library reports it; false when it cannot
+    // be read (the buttons stay as they are).
+    bool ReadRange();
     // Reads the port's kind and range, collects statistics, detects the brick; true when a
     // brick answered. portName is the name as shown to the user.
     bool OnPortOpened(const char* portName);

@@ -16,8 +16,63 @@ constexpr const char* kOfferCaption = "Diagnostics";
 // An error text of up to 255 characters and the question's words.
 constexpr int kQuestionSize = 320;
 
+// The session's calls, with the range buttons following every range the Trouble Shooter
+// sets on the dialog's port ("set long range" from the help).
+class RangeFollowingCalls final : public BrickCalls {
+public:
+    explicit RangeFollowingCalls(TestClientDialog& dialog)
+        : dialog_(dialog), calls_(dialog.sessionSlot())
+    {
+    }
+
+    tessel::Long FindPort(char* name, tessel::Size size) override
+    {
+        return calls_.FindPort(name, size);
+    }
+    tessel::Long Create(const char* port) override { return calls_.Create(port); }
+    int Destroy(tessel::Long hBrick) override { return calls_.Destroy(hBrick); }
+    tessel::Long Status(tessel::Long hBrick, tessel::Short what, char* text,
+                        tessel::Size size) override
+    {
+        return calls_.Status(hBrick, what, text, size);
+    }
+    tessel::Long Set(tessel::Long hBrick, tessel::Short property, tessel::Short value) override
+    {
+        const tessel::Long code = calls_.Set(hBrick, property, value);
+        if (code >= 0 && property == tessel::PropRange && hBrick != 0 &&
+            hBrick == dialog_.brickHandle()) {
+            dialog_.ShowRange(value);
+        }
+        return code;
+    }
+    tessel::Long Get(tessel::Long hBrick, tessel::Short property, tessel::Short* value, char* text,
+                     tessel::Size size) override
+    {
+        return calls_.Get(hBrick, property, value, text, size);
+    }
+    tessel::Long FindFirst(tessel::Short enumType, tessel::Short* item, char* name,
+                           tessel::Size size) override
+    {
+        return calls_.FindFirst(enumType, item, name, size);
+    }
+    tessel::Long FindNext(tessel::Short enumType, tessel::Short* item, char* name,
+                          tessel::Size size) override
+    {
+        return calls_.FindNext(enumType, item, name, size);
+    }
+    tessel::Long RunImmediate(tessel::Long hBrick, const char* text, tessel::Long* result) override
+    {
+        return calls_.RunImmediate(hBrick, text, result);
+    }
+
+private:
+    TestClientDialog& dialog_;
+    SessionBrickCalls calls_;
+};
+
 // What a run borrows from the dialog.
 struct RunContext {
+    TestClientDialog& dialog;
     WindowHost& host;
     // Null when the host gives none: the help then cannot open, and the run ends right
     // after the diagnosis, which the log still holds.
@@ -33,7 +88,7 @@ struct RunContext {
 // help topic was shown.
 bool RunTroubleShooter(const RunContext& run, std::int32_t value)
 {
-    SessionBrickCalls calls(run.session);
+    RangeFollowingCalls calls(run.dialog);
     TroubleShooter shooter(&calls, run.brickHandle, run.logFile);
     run.record.Add(std::string("trouble shooter: started for \"") + GetErrorText(value, nullptr) +
                    "\"");
@@ -61,7 +116,7 @@ bool TestClientDialog::OfferTroubleShooter(std::int32_t value)
         return false;
     }
     return RunTroubleShooter(
-        {host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_}, value);
+        {*this, host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_}, value);
 }
 
 bool TestClientDialog::OfferTroubleShooterForStatus(std::int32_t status, const char* statusText)
@@ -73,7 +128,7 @@ bool TestClientDialog::OfferTroubleShooterForStatus(std::int32_t status, const c
         return false;
     }
     return RunTroubleShooter(
-        {host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_},
+        {*this, host_, recordedViewer_.get(), &session_, &brickHandle_, logFile_, record_},
         StatusToError(status));
 }
 

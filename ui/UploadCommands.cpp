@@ -32,7 +32,8 @@ void TestClientDialog::OnUpload()
     }
     // A failed location or range read keeps the lines made before it. currentFile and the
     // title stay as they are: the text is not that file's.
-    host_.SetControlText(handle(), IdEditor, lines.c_str());
+    // One step that Undo takes back; the editor counts as changed.
+    host_.ReplaceEditText(handle(), IdEditor, lines.c_str());
     ShowStatus("Ok");
 }
 

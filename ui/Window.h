@@ -95,6 +95,9 @@ struct FileDialogRequest {
     std::uint32_t size = 0;
 };
 
+// The answer of a Yes/No/Cancel question.
+enum class Answer { Yes, No, Cancel };
+
 // The window system as the dialog and the help link see it.
 class WindowHost {
 public:
@@ -134,6 +137,8 @@ public:
     virtual bool PumpMessage() = 0;
 
     // --- dialog controls, addressed by the numeric ids of the layout ---------------------
+    // An edit's text set this way is its unchanged state: the edit counts as not modified
+    // afterwards, as WM_SETTEXT leaves it, and Undo does not go back past it.
     virtual void SetControlText(WindowHandle dialog, int id, const char* text) = 0;
     // Copies at most size - 1 characters and a terminator into buffer; returns the number
     // of characters copied. size 0 copies nothing.
@@ -158,6 +163,13 @@ public:
     // caret. Offsets beyond the text are clamped to its end.
     virtual void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
                                   std::int32_t end) = 0;
+    // Replaces the whole text of an edit as one change that Undo takes back, and marks the
+    // edit modified, as EM_REPLACESEL with undo does.
+    virtual void ReplaceEditText(WindowHandle dialog, int id, const char* text) = 0;
+    // The edit's modified flag (EM_GETMODIFY, EM_SETMODIFY): set by what the person types
+    // and by ReplaceEditText, cleared by SetControlText.
+    virtual bool IsEditModified(WindowHandle dialog, int id) = 0;
+    virtual void SetEditModified(WindowHandle dialog, int id, bool modified) = 0;
     virtual void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
                                   std::int32_t* end) = 0;
     virtual void SetFocus(WindowHandle dialog, int id) = 0;
@@ -167,6 +179,8 @@ public:
     // --- questions and other interaction ------------------------------------------------
     // A Yes/No message box; owner kNoWindow makes it free-standing. True for Yes.
     virtual bool AskYesNo(WindowHandle owner, const char* text, const char* caption) = 0;
+    // A Yes/No/Cancel message box; Escape and the close box answer Cancel.
+    virtual Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) = 0;
     // A message box with an OK button.
     virtual void ShowMessage(WindowHandle owner, const char* text, const char* caption) = 0;
     // True when the user chose a file; false on cancel, leaving request.path unchanged.

@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
 endif()
 set(folder ${PREFIX}/lib/harbor)
 foreach(file bin/harbor lib/harbor/harbor lib/harbor/Tessel.dll lib/harbor/harbor.ini
-             lib/harbor/help/shooter.hlp lib/harbor/include/Onyx2MLT.h)
+             lib/harbor/help/shooter.hlp lib/harbor/include/Onyx2MLT.h share/man/man1/harbor.1
+             lib/harbor/harbor.svg share/icons/hicolor/scalable/apps/harbor.svg)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -18,6 +19,12 @@ endforeach()
 file(READ ${folder}/harbor.ini ini)
 if(NOT ini MATCHES "DLL=${folder}/")
   message(FATAL_ERROR "the installed harbor.ini does not name the installed folder:\n${ini}")
+endif()
+
+execute_process(COMMAND ${PREFIX}/bin/harbor --version OUTPUT_VARIABLE version
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT version MATCHES "^harbor [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "harbor --version printed \"${version}\" (${status})")
 endif()
 
 set(work ${PREFIX}/work)

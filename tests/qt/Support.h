@@ -31,10 +31,12 @@ public:
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
+        QString folder;
         QString chosen;
     };
 
     void QueueAnswer(bool yes) { answers_.push_back(yes); }
+    void QueueThreeWay(ui::Answer answer) { threeWay_.push_back(answer); }
     void QueueFile(const QString& path) { files_.push_back(path); }
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
@@ -42,11 +44,20 @@ public:
         questions.push_back({owner, caption, text, Next(answers_)});
         return questions.back().answer;
     }
+    // With nothing queued: No.
+    ui::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        const ui::Answer answer = threeWay_.empty() ? ui::Answer::No : threeWay_.front();
+        if (!threeWay_.empty())
+            threeWay_.pop_front();
+        questions.push_back({owner, caption, text, answer == ui::Answer::Yes});
+        return answer;
+    }
     void ShowMessage(QWidget*, const QString&, const QString&) override {}
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                       const QStringList& filters) override
+                       const QStringList& filters, const QString& folder) override
     {
-        fileDialogs.push_back({owner, kind, initialName, filters, Next(files_)});
+        fileDialogs.push_back({owner, kind, initialName, filters, folder, Next(files_)});
         return fileDialogs.back().chosen;
     }
 
@@ -64,6 +75,7 @@ private:
     }
 
     std::deque<bool> answers_;
+    std::deque<ui::Answer> threeWay_;
     std::deque<QString> files_;
 };
 

@@ -1,13 +1,19 @@
 // The window of dialog 101 built from its template: the size, every control with its kind,
 // caption and initial state, the menu, and the commands the controls and items send.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +24,20 @@
 
 using ui::DialogWindow;
 
+namespace {
+
+// What a person sees of a monospaced font: narrow and wide characters take the same room.
+bool Monospaced(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    return width > 0 && metrics.horizontalAdvance(QLatin1Char('W')) == width &&
+           metrics.horizontalAdvance(QLatin1Char('0')) == width &&
+           metrics.horizontalAdvance(QLatin1Char(' ')) == width;
+}
+
+} // namespace
+
 class tst_DialogWindow : public QObject {
     Q_OBJECT
 
@@ -27,6 +47,10 @@ private slots:
     void menu();
     void checkBoxEscapeAndCloseBox();
     void hostStyleDrawsTheSameArrows();
+    void proportionalFixedFontFallsBack();
+    void keyboard();
+    void menuKeys();
+    void groupBoxesHoldTheirControls();
 
 private:
     // True if exactly one command went out since the last call, and it was id.
@@ -53,7 +77,7 @@ void tst_DialogWindow::init()
 void tst_DialogWindow::windowAndControls()
 {
     DialogWindow& window = *window_;
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tessel Test Client"));
+    QCOMPARE(window.title(), QStringLiteral("Tessel Test Client"));
     // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
     QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
     QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
@@ -97,11 +121,16 @@ void tst_DialogWindow::windowAndControls()
     }
     QCOMPARE(ids.size(), 26);
     const QRect client = window.centralWidget()->rect();
+    // Where a control sits in the client area; those of a group box are inside the box.
+    auto area = [&window](int id) {
+        QWidget* control = window.control(id);
+        return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+    };
     for (int a : ids) {
-        const QRect area = window.control(a)->geometry();
-        QVERIFY2(client.contains(area), qPrintable(QStringLiteral("control %1 sticks out").arg(a)));
+        QVERIFY2(client.contains(area(a)),
+                 qPrintable(QStringLiteral("control %1 sticks out").arg(a)));
         for (int b : ids) {
-            QVERIFY2(a == b || !area.intersects(window.control(b)->geometry()),
+            QVERIFY2(a == b || !area(a).intersects(area(b)),
                      qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
         }
     }
@@ -111,7 +140,7 @@ void tst_DialogWindow::windowAndControls()
     auto* editor = qobject_cast<QPlainTextEdit*>(window.control(1015));
     auto* status = qobject_cast<QPlainTextEdit*>(window.control(1003));
     QVERIFY(!editor->isReadOnly() && status->isReadOnly());
-    QVERIFY(QFontInfo(editor->font()).fixedPitch());
+    QVERIFY2(Monospaced(editor->font()), qPrintable(QFontInfo(editor->font()).family()));
     QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -183,6 +212,109 @@ void tst_DialogWindow::hostStyleDrawsTheSameArrows()
         QVERIFY(!drawn.isNull());
         QCOMPARE(drawn, base->standardIcon(which).pixmap(QSize(16, 16)).toImage());
     }
+}
+
+// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a tab;
+// the File menu's shortcuts send their commands.
+void tst_DialogWindow::keyboard()
+{
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    // The controls in the template's order, the disabled range buttons left out.
+    for (int id : {208, 209, 210, 223}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window_->control(id));
+    }
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window_->control(210));
+    commands_->clear();
+
+    const QList<QPair<QKeySequence, int>> shortcuts = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
+    };
+    for (const auto& [keys, id] : shortcuts) {
+        QCOMPARE(window_->menuAction(id)->shortcut(), keys);
+        editor->setFocus();
+        QTest::keySequence(window_.get(), keys);
+        QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
+    }
+}
+
+// Every menu title has an access key of its own, and so has every item within its menu.
+void tst_DialogWindow::menuKeys()
+{
+    auto key = [](const QString& text) {
+        const int amp = text.indexOf(QLatin1Char('&'));
+        return amp < 0 || amp + 1 >= text.size() ? QChar() : text.at(amp + 1).toUpper();
+    };
+    QSet<QChar> titles;
+    for (QAction* menu : window_->menuBar()->actions()) {
+        const QChar title = key(menu->text());
+        QVERIFY2(!title.isNull() && !titles.contains(title), qPrintable(menu->text()));
+        titles.insert(title);
+        QSet<QChar> items;
+        for (QAction* item : menu->menu()->actions()) {
+            const QChar itemKey = key(item->text());
+            if (itemKey.isNull())
+                continue;
+            QVERIFY2(!items.contains(itemKey), qPrintable(item->text()));
+            items.insert(itemKey);
+        }
+    }
+}
+
+// "Download" and "Range" are titled frames with their controls inside, below the title.
+void tst_DialogWindow::groupBoxesHoldTheirControls()
+{
+    const QList<QPair<QString, QList<int>>> frames = {
+        {QStringLiteral("Download"), {210, 223}},
+        {QStringLiteral("Range"), {218, 219, 220}},
+    };
+    for (const auto& [title, ids] : frames) {
+        auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
+        QVERIFY2(box != nullptr, qPrintable(title));
+        QCOMPARE(box->title(), title);
+        QVERIFY(!box->isFlat());
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        for (int id : ids) {
+            QWidget* control = window_->control(id);
+            QCOMPARE(control->parentWidget(), box);
+            QVERIFY2(box->contentsRect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 sticks out of %2").arg(id).arg(title)));
+            QVERIFY2(control->geometry().top() > label.bottom(),
+                     qPrintable(QStringLiteral("%1 touches the title %2").arg(id).arg(title)));
+        }
+    }
+    // The hidden Receive box below the range frame is not in it.
+    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+}
+
+// A system whose fixed font is not monospaced in fact still gets a script font that is.
+void tst_DialogWindow::proportionalFixedFontFallsBack()
+{
+    QFont proportional(QStringLiteral("sans-serif"));
+    proportional.setStyleHint(QFont::SansSerif);
+    if (Monospaced(proportional))
+        QSKIP("the system has no proportional font");
+    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Monospaced(fixed))
+        QCOMPARE(ui::MonospacedFont(fixed), fixed);
 }
 
 QTEST_MAIN(tst_DialogWindow)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -148,6 +149,10 @@ void tst_HarborProgram::registerThenUnregister()
     QVERIFY(LineStarting(entry, "Exec=").endsWith(QStringLiteral(" %f")));
     QCOMPARE(LineStarting(entry, "MimeType="), QStringLiteral("MimeType=text/x-onyx2;"));
     QCOMPARE(LineStarting(entry, "Type="), QStringLiteral("Type=Application"));
+    // Harbor's own icon, the SVG beside the program, which Qt draws as the window's icon.
+    const QString icon = QFileInfo(program).absolutePath() + QStringLiteral("/harbor.svg");
+    QCOMPARE(LineStarting(entry, "Icon="), "Icon=" + icon);
+    QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull());
     QVERIFY(!entry.contains(QLatin1Char('@')));
     const QString package = ReadText(packagePath);
     QVERIFY(package.contains(QStringLiteral("<glob pattern=\"*.onyx2\"/>")));

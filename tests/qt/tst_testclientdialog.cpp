@@ -4,10 +4,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -24,6 +29,8 @@ namespace {
 // The USB tower of the shipped scenarios, as the library's port search names it.
 const QString kUsbPort = QStringLiteral("KIVOTOWER1");
 const std::string kUsbPortSetting = "USB=KIVOTOWER1\n";
+// The script a test opens at start-up.
+constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
 
 // Ample for any report of the simulated library, even under the sanitizers; reaching it means
 // the report never came.
@@ -42,16 +49,24 @@ private slots:
     void clickChangesStatus_data();
     void clickChangesStatus();
     void longDownloadKeepsTheWindowResponsive();
+    void unsavedWorkIsAskedAbout_data();
+    void unsavedWorkIsAskedAbout();
+    void whatCountsAsAChange();
+    void quittingDuringADownloadIsAsked();
+    void rangeButtonsFollowTheHelpAndTheHelpSaysWhatItFound();
 
 private:
+    // script: a file opened at start-up, when not empty.
     void start(const std::string& scenario, const std::string& ports,
-               const std::string& options = "");
+               const std::string& options = "", const QString& script = {});
     ui::DialogWindow* window() const { return host_->dialogWindow(dialog_->handle()); }
     template <class Widget> Widget* control(int id) const
     {
         return qobject_cast<Widget*>(window()->control(id));
     }
     QString status() const { return control<QPlainTextEdit>(ui::IdStatusBox)->toPlainText(); }
+    QPlainTextEdit* editor() const { return control<QPlainTextEdit>(ui::IdEditor); }
+    bool modified() const { return host_->IsEditModified(dialog_->handle(), ui::IdEditor); }
     void setScript(const QString& text, int source)
     {
         control<QPlainTextEdit>(ui::IdEditor)->setPlainText(text);
@@ -66,14 +81,19 @@ private:
 };
 
 void tst_TestClientDialog::start(const std::string& scenario, const std::string& ports,
-                                 const std::string& options)
+                                 const std::string& options, const QString& script)
 {
     folder_ = std::make_unique<qt_test::SimFolder>(scenario, ports, options);
     QVERIFY(folder_->isValid());
+    // What the file dialogs remember starts empty for each test.
+    qputenv("XDG_STATE_HOME", folder_->filePath(QStringLiteral("state")).toUtf8());
     answerer_ = qt_test::ScriptedAnswerer();
     host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     host_->SetAnswerer(&answerer_);
-    dialog_ = std::make_unique<ui::TestClientDialog>(*host_, folder_->commandLine().c_str());
+    std::string commandLine = folder_->commandLine();
+    if (!script.isEmpty())
+        commandLine += ' ' + folder_->writeFile(script, kStartScript).toStdString();
+    dialog_ = std::make_unique<ui::TestClientDialog>(*host_, commandLine.c_str());
     QVERIFY2(dialog_->session()->libraryLoaded(), "Tessel.dll not found in " HARBOR_SIM_DIR);
     QVERIFY(dialog_->Create());
     QVERIFY(window() != nullptr && window()->isVisible());
@@ -125,7 +145,19 @@ void tst_TestClientDialog::startedWindowAndFileOpen()
     QCOMPARE(open.owner, static_cast<QWidget*>(window()));
     QCOMPARE(open.filters,
              QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
-    QCOMPARE(window()->windowTitle(), QStringLiteral("Tessel Test Client - tune.onyx2"));
+    QCOMPARE(window()->title(), QStringLiteral("Tessel Test Client - tune.onyx2"));
+
+    // The first file dialog starts in the samples beside the program, the next ones in the
+    // folder last used, which is kept below $XDG_STATE_HOME and not in harbor.ini.
+    QCOMPARE(open.folder, QFileInfo(QStringLiteral(HARBOR_SIM_DIR "/samples")).absoluteFilePath());
+    const QByteArray settings = qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini")));
+    window()->menuAction(ui::IdFileOpen)->trigger();
+    QCOMPARE(answerer_.fileDialogs.size(), std::size_t(2));
+    QCOMPARE(answerer_.fileDialogs[1].folder,
+             QFileInfo(folder_->filePath("tune.onyx2")).absolutePath());
+    QVERIFY(
+        QFileInfo::exists(folder_->filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
+    QCOMPARE(qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini"))), settings);
 }
 
 void tst_TestClientDialog::openedAndSavedUneditedKeepsEveryByte_data()
@@ -146,7 +178,7 @@ void tst_TestClientDialog::openedAndSavedUneditedKeepsEveryByte()
     const QString path = folder_->writeFile(QStringLiteral("kept.onyx2"), bytes);
     answerer_.QueueFile(path);
     window()->menuAction(ui::IdFileOpen)->trigger();
-    QCOMPARE(window()->windowTitle(), QStringLiteral("Tessel Test Client - kept.onyx2"));
+    QCOMPARE(window()->title(), QStringLiteral("Tessel Test Client - kept.onyx2"));
     window()->menuAction(ui::IdFileSave)->trigger();
     QCOMPARE(qt_test::ReadAll(path), bytes);
 }
@@ -224,6 +256,199 @@ void tst_TestClientDialog::longDownloadKeepsTheWindowResponsive()
     // timers fired, and so would paint and input events.
     QVERIFY2(seen.first().startsWith(QLatin1String("Downloading: ")), qPrintable(seen.join('|')));
     QVERIFY(ticks > ticksAtClick);
+}
+
+void tst_TestClientDialog::unsavedWorkIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("named"); // a current file, or "Untitled"
+
+    for (const char* how : {"Escape", "close box", "Exit", "New", "Open"}) {
+        for (ui::Answer answer : {ui::Answer::Yes, ui::Answer::No, ui::Answer::Cancel}) {
+            const char* names[] = {"yes", "no", "cancel"};
+            for (bool named : {false, true}) {
+                QTest::addRow("%s, %s, %s", how, names[int(answer)], named ? "named" : "untitled")
+                    << QString::fromLatin1(how) << int(answer) << named;
+            }
+        }
+    }
+}
+
+// An edited script is never thrown away without a question: Yes saves it (Save As without a
+// current file), No lets it go, Cancel leaves everything as it was.
+void tst_TestClientDialog::unsavedWorkIsAskedAbout()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, named);
+    start(qt_test::kFastLink, "", "", named ? QStringLiteral("start.onyx2") : QString());
+    QCOMPARE(editor()->toPlainText(), named ? QString::fromLatin1(kStartScript) : QString());
+    QVERIFY(!modified() && !window()->isWindowModified());
+    editor()->setFocus();
+    editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor(), "x");
+    const QString edited = editor()->toPlainText();
+    // The desktop's mark for an edited document; the title text stays as it is.
+    QVERIFY(modified() && window()->isWindowModified());
+    QCOMPARE(window()->title(),
+             named ? QStringLiteral("Tessel Test Client - start.onyx2") : "Tessel Test Client");
+
+    const QString saveAs = folder_->filePath(QStringLiteral("saved.onyx2"));
+    const QString other = folder_->writeFile(QStringLiteral("other.onyx2"), "other\n");
+    answerer_.QueueThreeWay(ui::Answer(answer));
+    if (answer == int(ui::Answer::Yes) && !named)
+        answerer_.QueueFile(saveAs);
+    if (how == QLatin1String("Open"))
+        answerer_.QueueFile(other);
+    QWidget* const owner = window();
+    if (how == QLatin1String("Escape"))
+        QTest::keyClick(editor(), Qt::Key_Escape);
+    else if (how == QLatin1String("close box"))
+        window()->close();
+    else if (how == QLatin1String("Exit"))
+        window()->menuAction(ui::IdFileExit)->trigger();
+    else if (how == QLatin1String("New"))
+        window()->menuAction(ui::IdFileNew)->trigger();
+    else
+        window()->menuAction(ui::IdFileOpen)->trigger();
+
+    QCOMPARE(answerer_.questions.size(), std::size_t(1));
+    QCOMPARE(answerer_.questions[0].caption, QStringLiteral("Tessel Test Client"));
+    QCOMPARE(answerer_.questions[0].text, named ? QStringLiteral("Save changes to start.onyx2?")
+                                                : QStringLiteral("Save changes to Untitled?"));
+    QCOMPARE(answerer_.questions[0].owner, owner);
+    // Yes wrote the text where it belongs; nothing else wrote anything.
+    const QString written = named ? folder_->filePath(QStringLiteral("start.onyx2")) : saveAs;
+    const bool yes = answer == int(ui::Answer::Yes);
+    QCOMPARE(qt_test::ReadAll(written),
+             yes ? edited.toUtf8() : QByteArray(named ? kStartScript : ""));
+    const bool goesOn = answer != int(ui::Answer::Cancel);
+    const bool exits = how != QLatin1String("New") && how != QLatin1String("Open");
+    if (exits) {
+        QCOMPARE(dialog_->handle() == ui::kNoWindow, goesOn);
+        QCOMPARE(host_->QuitRequested(), goesOn);
+        if (goesOn)
+            return;
+    } else if (goesOn) {
+        QCOMPARE(editor()->toPlainText(),
+                 how == QLatin1String("New") ? QString() : QStringLiteral("other\n"));
+        QVERIFY(!modified() && !window()->isWindowModified());
+        return;
+    }
+    // Cancel: the text, its mark and the current file are as they were.
+    QCOMPARE(editor()->toPlainText(), edited);
+    QVERIFY(modified() && window()->isWindowModified());
+    QCOMPARE(QString::fromUtf8(dialog_->currentFile()),
+             named ? folder_->filePath("start.onyx2") : "");
+    QCOMPARE(answerer_.fileDialogs.size(), std::size_t(0));
+}
+
+// Typing, Upload and the CSV conversions change the script (and Undo takes a replacement back);
+// a start-up load, Open, New and Save leave it unchanged, and then nothing is asked. (Macro To
+// CSV puts its listing in as Convert to CSV does; it needs include files this folder lacks.)
+void tst_TestClientDialog::whatCountsAsAChange()
+{
+    start(qt_test::ShippedTestScenario(), kUsbPortSetting, "", QStringLiteral("start.onyx2"));
+    QVERIFY(!modified());
+    for (int id : {int(ui::IdUpload), int(ui::IdConvertToCsv)}) {
+        const QString before = editor()->toPlainText();
+        host_->SendMessage(dialog_->handle(), ui::kMsgCommand, ui::MakeCommand(id), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(editor()->toPlainText() != before, qPrintable(status()),
+                                  kReportMs);
+        QVERIFY(modified() && window()->isWindowModified());
+        editor()->setFocus();
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->toPlainText(), before);
+        QVERIFY2(!modified(), "undone to the saved text");
+    }
+    QTest::keyClicks(editor(), "y");
+    QVERIFY(modified());
+    window()->menuAction(ui::IdFileSave)->trigger();
+    QVERIFY(!modified() && !window()->isWindowModified());
+    QCOMPARE(qt_test::ReadAll(folder_->filePath("start.onyx2")), editor()->toPlainText().toUtf8());
+    window()->menuAction(ui::IdFileNew)->trigger();
+    QVERIFY(!modified());
+    window()->menuAction(ui::IdFileExit)->trigger();
+    QVERIFY(answerer_.questions.empty());
+    QCOMPARE(dialog_->handle(), ui::kNoWindow);
+}
+
+// Closing while a download runs asks first; No keeps the window and the download.
+void tst_TestClientDialog::quittingDuringADownloadIsAsked()
+{
+    start("link-time = 20\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n", kUsbPortSetting);
+    setScript(QString::fromStdString(qt_test::SoundProgram(50)), ui::SourceListBin);
+    click(ui::IdDownload);
+    QVERIFY(dialog_->operationsInFlight() > 0);
+    answerer_.QueueAnswer(false);
+    window()->close();
+    QCOMPARE(answerer_.questions.size(), std::size_t(1));
+    QCOMPARE(answerer_.questions[0].text,
+             QStringLiteral("A download is still running. Quit anyway?"));
+    QVERIFY(dialog_->handle() != ui::kNoWindow && !host_->QuitRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    // Once it is done, closing asks nothing.
+    window()->close();
+    QCOMPARE(answerer_.questions.size(), std::size_t(1));
+    QCOMPARE(dialog_->handle(), ui::kNoWindow);
+}
+
+// "set long range" from the help moves the range buttons, and the help window, opened beside
+// the dialog, says what the test found above the topic.
+void tst_TestClientDialog::rangeButtonsFollowTheHelpAndTheHelpSaysWhatItFound()
+{
+    start(qt_test::ShippedTestScenario(), kUsbPortSetting);
+    auto checked = [this] {
+        QList<int> ids;
+        for (int id : {int(ui::IdRangeShort), int(ui::IdRangeMedium), int(ui::IdRangeLong)}) {
+            if (control<QAbstractButton>(id)->isChecked())
+                ids << id;
+        }
+        return ids;
+    };
+    QCOMPARE(checked(), QList<int>{ui::IdRangeMedium});
+    ui::QtHelpViewer& viewer = host_->helpViewer();
+    QStringList plan = {"cmd:2006?3", "cmd:2003"};
+    QStringList results;
+    QList<QList<int>> ranges;
+    QPoint helpAt;
+    connect(&viewer, &ui::QtHelpViewer::topicShown, this, [&] {
+        if (results.isEmpty() && ranges.isEmpty())
+            helpAt = viewer.window()->pos();
+        results << viewer.lastResult();
+        ranges << checked();
+        QTimer::singleShot(0, this, [&] {
+            if (plan.isEmpty())
+                viewer.window()->close();
+            else
+                viewer.FollowLink(QUrl(plan.takeFirst()));
+        });
+    });
+    answerer_.QueueAnswer(true);
+    QVERIFY(dialog_->OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u)));
+    QCOMPARE(results, QStringList({"", "Set long range: the range is set",
+                                   "Test the brick: the brick is working"}));
+    QCOMPARE(ranges.at(1), QList<int>{ui::IdRangeLong});
+    QCOMPARE(checked(), QList<int>{ui::IdRangeLong});
+    // The help window opened clear of the dialog's menu, not at the screen's corner.
+    const QRect menu(window()->menuBar()->mapToGlobal(QPoint(0, 0)), window()->menuBar()->size());
+    QVERIFY2(!QRect(helpAt, viewer.window()->size()).intersects(menu),
+             qPrintable(QStringLiteral("help at %1,%2").arg(helpAt.x()).arg(helpAt.y())));
+    QVERIFY(helpAt != window()->screen()->availableGeometry().topLeft());
+    // Beside the dialog when the screen has room, clear of its menu when it has not.
+    const QRect dialog(100, 100, 600, 500);
+    QCOMPARE(ui::QtHelpViewer::PlaceBeside(dialog, QSize(400, 300), QRect(0, 0, 1600, 900)),
+             QPoint(708, 100));
+    QCOMPARE(ui::QtHelpViewer::PlaceBeside(QRect(900, 100, 600, 500), QSize(400, 300),
+                                           QRect(0, 0, 1600, 900)),
+             QPoint(492, 100));
+    const QPoint over =
+        ui::QtHelpViewer::PlaceBeside(dialog, QSize(400, 300), QRect(0, 0, 800, 600));
+    QVERIFY(over.y() > dialog.top() + 40 && over.x() + 400 <= 800 && over.y() + 300 <= 600);
+    // The buttons follow the range set with them too.
+    click(ui::IdRangeShort);
+    QCOMPARE(checked(), QList<int>{ui::IdRangeShort});
 }
 
 QTEST_MAIN(tst_TestClientDialog)

@@ -304,6 +304,7 @@ void HeadlessHost::SetControlText(WindowHandle dialog, int id, const char* text)
         return;
     c->text = text ? text : "";
     c->selStart = c->selEnd = 0;
+    c->modified = false;
     if (c->style & StyleReadOnly) {
         emit({HeadlessEvent::Kind::Status, std::to_string(id), c->text});
     }
@@ -425,6 +426,28 @@ void HeadlessHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t st
     c->selEnd = clamp(end);
 }
 
+void HeadlessHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
+{
+    Control* c = control(dialog, id);
+    if (c == nullptr)
+        return;
+    // No undo here: nobody types into the headless editor after the fact.
+    SetControlText(dialog, id, text);
+    c->modified = true;
+}
+
+bool HeadlessHost::IsEditModified(WindowHandle dialog, int id)
+{
+    const Control* c = control(dialog, id);
+    return c != nullptr && c->modified;
+}
+
+void HeadlessHost::SetEditModified(WindowHandle dialog, int id, bool modified)
+{
+    if (Control* c = control(dialog, id))
+        c->modified = modified;
+}
+
 void HeadlessHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
                                     std::int32_t* end)
 {
@@ -487,23 +510,34 @@ bool HeadlessHost::Click(WindowHandle dialog, int id)
 
 // --- interaction ------------------------------------------------------------------------
 
-bool HeadlessHost::answerQuestion(const char* text)
+Answer HeadlessHost::answerQuestion(const char* text)
 {
     if (!answers_.empty()) {
-        const bool yes = answers_.front();
+        const Answer answer = answers_.front();
         answers_.pop_front();
-        return yes;
+        return answer;
     }
     if (!choice_.empty())
-        return choice_ == (text ? text : "");
-    return defaultAnswer_;
+        return choice_ == (text ? text : "") ? Answer::Yes : Answer::No;
+    return defaultAnswer_ ? Answer::Yes : Answer::No;
 }
 
 bool HeadlessHost::AskYesNo(WindowHandle owner, const char* text, const char* caption)
 {
-    const bool yes = answerQuestion(text);
+    // A box without Cancel: a queued Cancel is its No.
+    const bool yes = answerQuestion(text) == Answer::Yes;
     emit({HeadlessEvent::Kind::Question, caption ? caption : "", text ? text : "", yes});
     return yes;
+}
+
+Answer HeadlessHost::AskYesNoCancel(WindowHandle owner, const char* text, const char* caption)
+{
+    const Answer answer = answerQuestion(text);
+    HeadlessEvent event{HeadlessEvent::Kind::Question, caption ? caption : "", text ? text : "",
+                        answer == Answer::Yes};
+    event.cancelled = answer == Answer::Cancel;
+    emit(event);
+    return answer;
 }
 
 void HeadlessHost::ShowMessage(WindowHandle owner, const char* text, const char* caption)
@@ -519,7 +553,7 @@ bool HeadlessHost::chooseFile(const FileDialogRequest& request, HeadlessEvent::K
         name = fileNames_.front();
         fileNames_.pop_front();
         chosen = true;
-    } else if (!choice_.empty()) {
+    } else if (!choice_.empty() && kind == choiceDialog_) {
         name = choice_;
         chosen = true;
     }

@@ -28,9 +28,10 @@ namespace ui {
 struct HeadlessEvent {
     enum class Kind { Status, Title, Question, MessageBox, OpenFile, SaveFile, Beep };
     Kind kind;
-    std::string caption; // question, message box; control id for Status
-    std::string text;    // the status text, title, question text, chosen file
-    bool answer = false; // Question: yes; OpenFile/SaveFile: a file was chosen
+    std::string caption;    // question, message box; control id for Status
+    std::string text;       // the status text, title, question text, chosen file
+    bool answer = false;    // Question: yes; OpenFile/SaveFile: a file was chosen
+    bool cancelled = false; // Question: answered Cancel (a Yes/No/Cancel question)
 };
 
 // Not final: a test may derive a host whose window system refuses to make windows.
@@ -43,10 +44,19 @@ public:
     // Answer of a question that nothing else decides (default: No).
     void SetDefaultAnswer(bool yes) { defaultAnswer_ = yes; }
     // Answers for the next questions, in order; they win over everything else.
-    void QueueAnswer(bool yes) { answers_.push_back(yes); }
+    void QueueAnswer(bool yes) { answers_.push_back(yes ? Answer::Yes : Answer::No); }
+    // Cancel answers a Yes/No/Cancel question so, and a yes/no question No.
+    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
     // While set, a question whose text equals choice is answered Yes and every other one
-    // No (queued answers still win); a file dialog returns choice. "" clears it.
-    void SetChoice(const std::string& choice) { choice_ = choice; }
+    // No (queued answers still win); a file dialog of kind fileDialog (OpenFile or SaveFile)
+    // returns choice, so the Save As that a "Save changes?" question may bring up before an
+    // Open does not take the name of the file to open. "" clears it.
+    void SetChoice(const std::string& choice,
+                   HeadlessEvent::Kind fileDialog = HeadlessEvent::Kind::OpenFile)
+    {
+        choice_ = choice;
+        choiceDialog_ = fileDialog;
+    }
     // File names for the next file dialogs, in order; without one a dialog is cancelled.
     void QueueFileName(const std::string& name) { fileNames_.push_back(name); }
     void ClearPendingAnswers();
@@ -116,12 +126,16 @@ public:
     std::string ListEntry(WindowHandle dialog, int id, int index) const;
     void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
                           std::int32_t end) override;
+    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override;
+    bool IsEditModified(WindowHandle dialog, int id) override;
+    void SetEditModified(WindowHandle dialog, int id, bool modified) override;
     void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override;
     void SetFocus(WindowHandle dialog, int id) override;
     int FocusedControl(WindowHandle dialog) override;
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
+    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
     void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
     bool ChooseOpenFile(const FileDialogRequest& request) override;
     bool ChooseSaveFile(const FileDialogRequest& request) override;
@@ -140,6 +154,7 @@ private:
         int selection = -1;
         std::int32_t selStart = 0;
         std::int32_t selEnd = 0;
+        bool modified = false;
     };
     struct Window {
         WindowObject* object = nullptr;
@@ -160,7 +175,7 @@ private:
     Control* control(WindowHandle dialog, int id);
     const Control* control(WindowHandle dialog, int id) const;
     void emit(HeadlessEvent event);
-    bool answerQuestion(const char* text);
+    Answer answerQuestion(const char* text);
     bool chooseFile(const FileDialogRequest& request, HeadlessEvent::Kind kind);
     // Takes the next queued message; false when there is none.
     bool takeMessage(Posted& posted);
@@ -179,8 +194,9 @@ private:
     WindowHandle nextHandle_ = 1;
 
     bool defaultAnswer_ = false;
-    std::deque<bool> answers_;
+    std::deque<Answer> answers_;
     std::string choice_;
+    HeadlessEvent::Kind choiceDialog_ = HeadlessEvent::Kind::OpenFile;
     std::deque<std::string> fileNames_;
     bool ticksFixed_ = false;
     std::uint32_t fixedTicks_ = 0;

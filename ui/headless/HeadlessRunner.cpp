@@ -280,7 +280,9 @@ void HeadlessRunner::onEvent(const HeadlessEvent& event)
         break;
     case HeadlessEvent::Kind::Question:
         print("question: " + Escape(event.caption) + ": " + Escape(event.text) + " -> " +
-              (event.answer ? "yes" : "no"));
+              (event.cancelled ? "cancel"
+               : event.answer  ? "yes"
+                               : "no"));
         if (event.caption == kOfferCaption)
             commandFailed_ = true;
         break;
@@ -401,6 +403,11 @@ void HeadlessRunner::finish()
     if (dialog_.handle() != kNoWindow) {
         host_.SendMessage(dialog_.handle(), kMsgCommand, MakeCommand(IdFileExit), 0);
     }
+    // Exit asks about a running download and unsaved changes, and the answers are printed;
+    // but a batch run has nobody to go back to, so it ends whatever they were.
+    if (dialog_.handle() != kNoWindow) {
+        host_.DestroyWindow(dialog_.handle());
+    }
     if (!host_.QuitRequested())
         host_.PostQuit(0);
 }
@@ -459,7 +466,8 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         click(spec->id, name);
         break;
     case Action::ClickChoice:
-        host_.SetChoice(argument);
+        host_.SetChoice(argument, spec->id == IdFileOpen ? HeadlessEvent::Kind::OpenFile
+                                                         : HeadlessEvent::Kind::SaveFile);
         click(spec->id, name);
         host_.SetChoice("");
         break;
@@ -500,7 +508,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         break;
     }
     case Action::Editor:
+        // Typed by the person: the script now differs from its file.
         host_.SetControlText(window, IdEditor, Unescape(argument).c_str());
+        host_.SetEditModified(window, IdEditor, true);
         break;
     case Action::SetText:
     case Action::SetCheck: {
@@ -527,17 +537,18 @@ bool HeadlessRunner::execute(const std::string& rawLine)
             std::size_t end = argument.find_first_of(" \t", start);
             if (end == std::string::npos)
                 end = argument.size();
-            const int state = ParseSwitch(argument.substr(start, end - start));
+            const std::string word = argument.substr(start, end - start);
+            const int state = EqualNoCase(word, "cancel") ? 2 : ParseSwitch(word);
             if (state < 0)
-                return badCommand(name + " takes yes or no");
-            host_.QueueAnswer(state == 1);
+                return badCommand(name + " takes yes, no or cancel");
+            host_.QueueAnswer(state == 2 ? Answer::Cancel : state == 1 ? Answer::Yes : Answer::No);
             ++queued;
             start = argument.find_first_not_of(" \t", end);
             if (start == std::string::npos)
                 break;
         }
         if (queued == 0)
-            return badCommand(name + " takes yes or no");
+            return badCommand(name + " takes yes, no or cancel");
         break;
     }
     case Action::Expect:

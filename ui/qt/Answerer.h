@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/Window.h"
+
 class QWidget;
 
 namespace ui {
@@ -19,22 +21,26 @@ public:
     // A question with Yes and No buttons; true for Yes. owner is null for a box that stands
     // on its own.
     virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with Yes, No and Cancel; Escape and the close box answer Cancel.
+    virtual Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A message with an OK button.
     virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A file dialog. filters are Qt name filters ("Onyx2 Files (*.onyx2)"), the first one
-    // preselected; initialName is the name the dialog starts with. Returns the chosen path,
-    // or a null string when the dialog was cancelled.
+    // preselected; initialName is the name the dialog starts with, folder the folder it shows
+    // (empty: the dialog's own choice). Returns the chosen path, or a null string when the
+    // dialog was cancelled.
     virtual QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                               const QStringList& filters) = 0;
+                               const QStringList& filters, const QString& folder) = 0;
 };
 
 // The real message boxes and the system's file dialogs, all modal.
 class SystemAnswerer final : public Answerer {
 public:
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text) override;
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                       const QStringList& filters) override;
+                       const QStringList& filters, const QString& folder) override;
 };
 
 } // namespace ui

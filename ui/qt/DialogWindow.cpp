@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include "ui/Window.h"
 
@@ -29,13 +30,71 @@ int AverageCharWidth(const QFontMetrics& metrics)
     return (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
 }
 
+// True when narrow and wide characters take the same room, which is what lines up a script's
+// columns; a font's fixed-pitch flag is not enough, since some monospaced fonts do not set it.
+bool SameAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    for (const QChar c : {QLatin1Char('W'), QLatin1Char('0'), QLatin1Char(' ')}) {
+        if (qAbs(metrics.horizontalAdvance(c) - width) > 0.01) {
+            return false;
+        }
+    }
+    return width > 0;
+}
+
+// Moves a group box's controls below its title, where the style's frame begins, and makes the
+// box tall enough for them: the template's offsets assume a title drawn on the frame line.
+void FitIntoFrame(QGroupBox* box)
+{
+    const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (children.isEmpty())
+        return;
+    const QRect inside = box->contentsRect();
+    int top = children.first()->y();
+    for (const QWidget* child : children)
+        top = qMin(top, child->y());
+    const int shift = qMax(0, inside.top() - top);
+    int bottom = 0;
+    for (QWidget* child : children) {
+        child->move(child->x(), child->y() + shift);
+        bottom = qMax(bottom, child->geometry().bottom());
+    }
+    if (bottom > inside.bottom())
+        box->resize(box->width(), box->height() + bottom - inside.bottom());
+}
+
 } // namespace
+
+QFont MonospacedFont(const QFont& preferred)
+{
+    if (SameAdvances(preferred)) {
+        return preferred;
+    }
+    QFont hinted = preferred;
+    hinted.setFamily(QStringLiteral("monospace"));
+    hinted.setStyleHint(QFont::TypeWriter);
+    hinted.setFixedPitch(true);
+    if (SameAdvances(hinted)) {
+        return hinted;
+    }
+    for (const QString& family : QFontDatabase::families()) {
+        QFont candidate = preferred;
+        candidate.setFamily(family);
+        if (QFontDatabase::isFixedPitch(family) && SameAdvances(candidate)) {
+            return candidate;
+        }
+    }
+    // No font of the system is monospaced: the preferred one is the best there is.
+    return preferred;
+}
 
 DialogWindow::DialogWindow(const DialogTemplate& layout)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(layout.caption ? layout.caption : ""));
+    setTitle(QString::fromUtf8(layout.caption ? layout.caption : ""));
 
     // The template's point size with the system's own family: the template's face is a
     // Windows one, and the dialog units follow whatever font is used.
@@ -52,10 +111,48 @@ DialogWindow::DialogWindow(const DialogTemplate& layout)
     auto* client = new QWidget(this);
     client->setFixedSize(pixelsX(layout.width), pixelsY(layout.height));
     setCentralWidget(client);
-    for (int i = 0; i < layout.controlCount; ++i)
-        makeControl(layout.controls[i], client);
+    // A control whose rectangle lies inside a group box's goes into that box, as it sits in
+    // its frame on the template.
+    struct Frame {
+        QGroupBox* box;
+        QRect units;
+    };
+    QList<Frame> frames;
+    for (int i = 0; i < layout.controlCount; ++i) {
+        const ControlSpec& spec = layout.controls[i];
+        const QRect units(spec.x, spec.y, spec.width, spec.height);
+        QGroupBox* frame = nullptr;
+        for (const Frame& candidate : frames) {
+            if (spec.kind != ControlKind::GroupBox && candidate.units.contains(units))
+                frame = candidate.box;
+        }
+        QWidget* widget = makeControl(spec, frame != nullptr ? frame : client);
+        if (frame != nullptr)
+            widget->move(widget->pos() - frame->pos());
+        if (spec.kind == ControlKind::GroupBox)
+            frames.append({static_cast<QGroupBox*>(widget), units});
+    }
+    for (const Frame& frame : frames)
+        FitIntoFrame(frame.box);
     // Not resizable, as the dialog frame is not.
     setFixedSize(sizeHint());
+}
+
+void DialogWindow::setTitle(const QString& title)
+{
+    // "[*]" is where Qt puts the modified mark; one written in the title itself is doubled so
+    // that it shows as written.
+    QString text = title;
+    text.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(text + QLatin1String("[*]"));
+}
+
+QString DialogWindow::title() const
+{
+    QString text = windowTitle();
+    if (text.endsWith(QLatin1String("[*]")))
+        text.chop(3);
+    return text.replace(QLatin1String("[*][*]"), QLatin1String("[*]"));
 }
 
 int DialogWindow::pixelsX(int units) const
@@ -80,11 +177,15 @@ QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
         widget = new QLabel(caption, parent);
         break;
     case ControlKind::GroupBox: {
-        auto* frame = new QGroupBox(caption, parent);
-        // The controls are placed over the frame, not laid out in it; a flat frame keeps its
-        // border from running through the first of them.
-        frame->setFlat(true);
-        widget = frame;
+        auto* box = new QGroupBox(caption, parent);
+        // The title on the frame's top line, as the template draws it, rather than above the
+        // frame as some styles put it.
+        box->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.6em;"
+            " padding-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0 3px; }"));
+        widget = box;
         break;
     }
     case ControlKind::Edit:
@@ -103,8 +204,14 @@ QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
                                                                           : Qt::ScrollBarAlwaysOff);
         if (!edit->isReadOnly()) {
             // The script editor: a script lines up in columns.
-            edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            edit->setFont(MonospacedFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
             edit->setTabStopDistance(4 * QFontMetricsF(edit->font()).horizontalAdvance(' '));
+            // Tab moves on to the next control, as in a dialog; Ctrl+Tab types a tab.
+            edit->setTabChangesFocus(true);
+            edit->installEventFilter(this);
+            // An edited script is marked the desktop's way, beside the title.
+            connect(edit->document(), &QTextDocument::modificationChanged, this,
+                    &QWidget::setWindowModified);
         }
         widget = edit;
         break;
@@ -181,11 +288,31 @@ void DialogWindow::buildMenus(const DialogTemplate& layout)
             action->setProperty("commandId", id);
             // A greyed item is still wired: enabled again, it sends its command.
             action->setEnabled(!item.greyed);
+            if (item.shortcut != nullptr)
+                action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
             connect(action, &QAction::triggered, this, [this, id] { emit commandIssued(id); });
             if (!actions_.contains(id))
                 actions_.insert(id, action);
         }
     }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the script editor is watched. Ctrl+Tab is claimed before any shortcut can take
+    // it, then typed as a tab.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (edit != nullptr && key->key() == Qt::Key_Tab &&
+            key->modifiers() == Qt::ControlModifier) {
+            if (event->type() == QEvent::KeyPress)
+                edit->insertPlainText(QStringLiteral("\t"));
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)

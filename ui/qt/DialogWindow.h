@@ -4,6 +4,7 @@
 // box, a radio button, a menu item, Escape or the close box — leaves as commandIssued(id).
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 
@@ -13,6 +14,10 @@ class QAction;
 class QButtonGroup;
 
 namespace ui {
+
+// The font for a script: preferred when its characters all take the same room, else another
+// of the system's fonts that does.
+QFont MonospacedFont(const QFont& preferred);
 
 class DialogWindow final : public QMainWindow {
     Q_OBJECT
@@ -32,6 +37,11 @@ public:
     int pixelsX(int units) const;
     int pixelsY(int units) const;
 
+    // The title as the dialog sets it; the window adds the place of the desktop's mark for
+    // an edited script.
+    void setTitle(const QString& title);
+    QString title() const;
+
     // Lets the next close through: the host calls it when the dialog destroys its window.
     void allowClose() { closeAllowed_ = true; }
 
@@ -44,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Escape is the cancel command too.
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+Tab in the script editor types a tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeControl(const ControlSpec& spec, QWidget* parent);

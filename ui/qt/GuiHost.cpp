@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -61,6 +62,10 @@ std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
     // the help viewer may be the last one shown.
     QApplication::setQuitOnLastWindowClosed(false);
     ui::HostStyle::Install();
+    // Harbor's icon beside the program; every window shows it. Without Qt's SVG image
+    // plugin the icon is empty and the desktop's default shows.
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString(platform::ExecutableDirectory() + "harbor.svg")));
 
     // The build and the installation put the help file into help/ beside the program.
     auto host = std::make_unique<ui::QtHost>(platform::ExecutableDirectory() + "help/");

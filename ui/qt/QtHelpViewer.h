@@ -44,6 +44,15 @@ public:
 
     // Closes the window as the user would: the close command goes to the client once.
     void CloseByUser();
+    // The window the help opens beside: the dialog. Not owned; null: wherever it was.
+    void SetAnchor(QWidget* dialog) { anchor_ = dialog; }
+    // Where a window of size opens beside anchor (both frames, in screen coordinates) on a
+    // screen whose free area is available: right of it, else left of it, else over its right
+    // part below its top, never off the screen.
+    static QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& available);
+    // The line shown above the topic after a test link: what was done and what came of it,
+    // "Test the brick: the brick does not answer". Empty after a plain topic link.
+    const QString& lastResult() const { return lastResult_; }
 
     // What a click on a link of the shown topic does.
     void FollowLink(const QUrl& link);
@@ -60,6 +69,8 @@ private:
     friend class HelpWindow;
 
     bool showTopic(const QString& id);
+    // Moves the window beside the anchor before it is shown.
+    void placeWindow();
     // The user closed the window.
     void windowClosed();
 
@@ -72,6 +83,10 @@ private:
     bool closing_ = false;
     WindowHandle owner_ = kNoWindow;
     QString currentTopic_;
+    QPointer<QWidget> anchor_;
+    // What the last command link asked for ("Test the brick"), until its topic arrives.
+    QString pendingAction_;
+    QString lastResult_;
 };
 
 } // namespace ui

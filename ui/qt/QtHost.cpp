@@ -6,12 +6,15 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ExecutablePath.h"
 #include "troubleshooter/HelpLink.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
@@ -203,8 +207,10 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     // host shows gets it before its initialisation can run a Trouble Shooter. A dialog that
     // was given a viewer keeps it.
     if (auto* dialog = dynamic_cast<TestClientDialog*>(object)) {
-        if (dialog->helpViewer() == nullptr)
+        if (dialog->helpViewer() == nullptr) {
             dialog->SetHelpViewer(helpViewer_.get());
+            helpViewer_->SetAnchor(window.dialog.data());
+        }
     }
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
@@ -333,7 +339,7 @@ void QtHost::DestroyWindow(WindowHandle window)
 void QtHost::SetWindowTitle(WindowHandle window, const char* title)
 {
     if (DialogWindow* dialog = dialogWindow(window))
-        dialog->setWindowTitle(FromBytes(title));
+        dialog->setTitle(FromBytes(title));
 }
 
 void QtHost::Repaint(WindowHandle window)
@@ -458,13 +464,19 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
     EditEncoding encoding;
     const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
     find(dialog)->encodings.insert(id, encoding);
+    find(dialog)->replaced.remove(id);
     // The same characters may now be written in another encoding, whether or not the
     // document sees a change.
     measured_.Drop();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(value);
+        // Emptied, the document reports itself modified, then clears the flag without a word;
+        // the toggle makes its last report the true one, for the window's modified mark.
+        edit->document()->setModified(true);
+        edit->document()->setModified(false);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(value);
+        line->setModified(false);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -472,12 +484,26 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
     }
 }
 
+EditEncoding QtHost::encodingOf(WindowHandle dialog, int id)
+{
+    const Window* w = find(dialog);
+    if (w == nullptr)
+        return {};
+    const auto replaced = w->replaced.constFind(id);
+    if (replaced != w->replaced.constEnd()) {
+        auto* edit = qobject_cast<QPlainTextEdit*>(control(dialog, id));
+        if (edit != nullptr && edit->document()->availableUndoSteps() < replaced->undoSteps)
+            return replaced->before;
+    }
+    return w->encodings.value(id);
+}
+
 QByteArray QtHost::controlBytes(WindowHandle dialog, int id)
 {
     QWidget* widget = control(dialog, id);
     if (widget == nullptr)
         return {};
-    const EditEncoding encoding = find(dialog)->encodings.value(id);
+    const EditEncoding encoding = encodingOf(dialog, id);
     // The document's raw text keeps every character; its breaks are written in the same pass.
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QByteArray bytes;
@@ -604,7 +630,7 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     QWidget* widget = control(dialog, id);
     if (widget == nullptr)
         return;
-    const EditEncoding encoding = find(dialog)->encodings.value(id);
+    const EditEncoding encoding = encodingOf(dialog, id);
     // As EM_SETSEL: a negative offset means the end of the text.
     auto position = [&encoding](const QString& text, std::int32_t offset) {
         return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset);
@@ -622,13 +648,62 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     }
 }
 
+void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
+{
+    QWidget* widget = control(dialog, id);
+    if (widget == nullptr)
+        return;
+    EditEncoding encoding;
+    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    Window& window = *find(dialog);
+    const EditEncoding before = encodingOf(dialog, id);
+    window.encodings.insert(id, encoding);
+    window.replaced.remove(id);
+    measured_.Drop();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        // One edit block: a single Undo brings the old text back.
+        QTextCursor cursor(edit->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(value);
+        cursor.endEditBlock();
+        edit->setTextCursor(cursor);
+        edit->document()->setModified(true);
+        // Undone, the old text is written as it was read, its line ends included.
+        window.replaced.insert(id, {before, edit->document()->availableUndoSteps()});
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->selectAll();
+        line->insert(value);
+        line->setModified(true);
+    }
+}
+
+bool QtHost::IsEditModified(WindowHandle dialog, int id)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        return edit->document()->isModified();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->isModified();
+    return false;
+}
+
+void QtHost::SetEditModified(WindowHandle dialog, int id, bool modified)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        edit->document()->setModified(modified);
+    else if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->setModified(modified);
+}
+
 void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, std::int32_t* end)
 {
     QWidget* widget = control(dialog, id);
     qint64 from = 0;
     qint64 to = 0;
     if (widget != nullptr) {
-        const EditEncoding encoding = find(dialog)->encodings.value(id);
+        const EditEncoding encoding = encodingOf(dialog, id);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             const QString text = PlainEditText(edit);
             const QTextCursor cursor = edit->textCursor();
@@ -678,6 +753,11 @@ bool QtHost::AskYesNo(WindowHandle owner, const char* text, const char* caption)
     return answerer_->AskYesNo(ownerWidget(owner), FromBytes(caption), FromBytes(text));
 }
 
+Answer QtHost::AskYesNoCancel(WindowHandle owner, const char* text, const char* caption)
+{
+    return answerer_->AskYesNoCancel(ownerWidget(owner), FromBytes(caption), FromBytes(text));
+}
+
 void QtHost::ShowMessage(WindowHandle owner, const char* text, const char* caption)
 {
     answerer_->ShowMessage(ownerWidget(owner), FromBytes(caption), FromBytes(text));
@@ -691,11 +771,16 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
     for (int i = 0; i < request.filterCount && request.filters != nullptr; ++i)
         filters << QtNameFilter(request.filters[i]);
     const QString initial = QFile::decodeName(QByteArray(request.path));
-    const QString chosen = answerer_->ChooseFile(
-        ownerWidget(request.owner),
-        save ? Answerer::FileDialogKind::Save : Answerer::FileDialogKind::Open, initial, filters);
+    // A name without a folder starts in the folder last used, or in the samples the first
+    // time; a name with one (Save As of the current file) starts there.
+    const QString folder = initial.contains(QLatin1Char('/')) ? QString() : StartFolder();
+    const QString chosen = answerer_->ChooseFile(ownerWidget(request.owner),
+                                                 save ? Answerer::FileDialogKind::Save
+                                                      : Answerer::FileDialogKind::Open,
+                                                 initial, filters, folder);
     if (chosen.isNull())
         return false;
+    RememberFolder(QFileInfo(chosen).absolutePath());
     const QByteArray path = QFile::encodeName(chosen);
     // A name that does not fit is refused, as the system dialog refuses it: cut, it would
     // name another file.
@@ -704,6 +789,41 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
     std::memcpy(request.path, path.constData(), static_cast<std::size_t>(path.size()));
     request.path[path.size()] = '\0';
     return true;
+}
+
+QString QtHost::FolderStatePath()
+{
+    // State that is not a setting lives below $XDG_STATE_HOME (an absolute path, or unset:
+    // ~/.local/state), never in harbor.ini.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/harbor/file-dialog-folder");
+}
+
+QString QtHost::StartFolder()
+{
+    QFile state(FolderStatePath());
+    if (state.open(QIODevice::ReadOnly)) {
+        // One line; a longer file is not ours.
+        const QString folder = QString::fromUtf8(state.readLine(4096)).trimmed();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString::fromStdString(platform::ExecutableDirectory() + "samples");
+}
+
+void QtHost::RememberFolder(const QString& folder)
+{
+    const QString path = FolderStatePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    // Replaced whole: written beside and renamed over the old one.
+    QSaveFile state(path);
+    if (state.open(QIODevice::WriteOnly)) {
+        state.write(folder.toUtf8() + '\n');
+        state.commit();
+    }
 }
 
 bool QtHost::ChooseOpenFile(const FileDialogRequest& request)

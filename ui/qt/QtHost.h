@@ -107,10 +107,14 @@ public:
                           std::int32_t end) override;
     void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override;
+    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override;
+    bool IsEditModified(WindowHandle dialog, int id) override;
+    void SetEditModified(WindowHandle dialog, int id, bool modified) override;
     void SetFocus(WindowHandle dialog, int id) override;
     int FocusedControl(WindowHandle dialog) override;
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
+    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
     void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
     bool ChooseOpenFile(const FileDialogRequest& request) override;
     bool ChooseSaveFile(const FileDialogRequest& request) override;
@@ -126,6 +130,13 @@ private:
         QPointer<DialogWindow> dialog; // null for a plain window
         QPointer<QObject> plain;       // the plain window's stand-in object
         QHash<int, EditEncoding> encodings;
+        // An edit whose text ReplaceEditText replaced: how the text before was written, and
+        // the undo steps after the replacement (fewer: it was undone).
+        struct Replaced {
+            EditEncoding before;
+            int undoSteps = 0;
+        };
+        QHash<int, Replaced> replaced;
     };
     using Posted = PostedMessage;
 
@@ -135,8 +146,15 @@ private:
     // The control's text as the dialog reads it: bytes, written as they were set. A
     // multi-line edit's bytes that measured keeps are taken instead of converted again.
     QByteArray controlBytes(WindowHandle dialog, int id);
+    // How the control's text is written out now.
+    EditEncoding encodingOf(WindowHandle dialog, int id);
     QWidget* ownerWidget(WindowHandle owner) const;
     bool chooseFile(const FileDialogRequest& request, bool save);
+    // The file dialogs' folder: the last one used, kept in FolderStatePath(), or the samples
+    // beside the program.
+    static QString FolderStatePath();
+    static QString StartFolder();
+    static void RememberFolder(const QString& folder);
 
     // A command of a dialog's control or menu.
     void onDialogCommand(WindowHandle dialog, int id);

@@ -13,6 +13,22 @@ bool SystemAnswerer::AskYesNo(QWidget* owner, const QString& caption, const QStr
     return box.exec() == QMessageBox::Yes;
 }
 
+Answer SystemAnswerer::AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void SystemAnswerer::ShowMessage(QWidget* owner, const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
@@ -20,9 +36,11 @@ void SystemAnswerer::ShowMessage(QWidget* owner, const QString& caption, const Q
 }
 
 QString SystemAnswerer::ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                                   const QStringList& filters)
+                                   const QStringList& filters, const QString& folder)
 {
     QFileDialog dialog(owner);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());

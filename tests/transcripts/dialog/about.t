@@ -5,7 +5,8 @@ scenario: tests.sim
 status: Opened \\.\COM1, Onyx2 brick
 > Editor kept
 > About
-message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor, a test client for the Tessel brick library.
+message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor 0.1.0, a test client for the Tessel brick library.
 > Print editor
 editor: kept
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 3 commands, 0 failed

@@ -7,4 +7,5 @@ status: Opened \\.\KIVOTOWER1, Onyx2 brick
 status: 
 status: Downloading
 status: Downloaded ok (0 mS)
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 2 commands, 0 failed

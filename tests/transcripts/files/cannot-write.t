@@ -13,6 +13,7 @@ title: Tessel Test Client - robot.onyx2
 > Print file
 file: @DIR@/no-such-directory/robot.onyx2
 > New
+question: Tessel Test Client: Save changes to robot.onyx2? -> no
 title: Tessel Test Client - 
 > Editor text
 > Save As @DIR@/dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd/ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.onyx2
@@ -20,4 +21,5 @@ save file: @DIR@/ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
 status: File name too long: @DIR@/dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd/ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.onyx2
 > Print file
 file: 
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 7 commands, 2 failed

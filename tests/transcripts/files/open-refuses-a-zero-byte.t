@@ -7,6 +7,7 @@ program A {\n main { sound 1 }\0 trailing bytes\n}\n
 status: Opened \\.\KIVOTOWER1, Onyx2 brick
 > Editor kept
 > Open... @DIR@/zero.onyx2
+question: Tessel Test Client: Save changes to Untitled? -> no
 open file: @DIR@/zero.onyx2
 status: Could not open @DIR@/zero.onyx2: a zero byte at offset 29
 title: Tessel Test Client - 
@@ -14,4 +15,5 @@ title: Tessel Test Client -
 editor: kept
 > Print file
 file: 
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 4 commands, 1 failed

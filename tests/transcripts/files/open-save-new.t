@@ -9,10 +9,12 @@ task main
 status: Opened \\.\COM1, Onyx2 brick
 > Editor kept
 > Open...
+question: Tessel Test Client: Save changes to Untitled? -> no
 open file: cancelled
 > Print editor
 editor: kept
 > Open... @DIR@/robot.onyx2
+question: Tessel Test Client: Save changes to Untitled? -> no
 open file: @DIR@/robot.onyx2
 title: Tessel Test Client - robot.onyx2
 > Print editor

@@ -8,6 +8,7 @@ Frob\x1b[2Jnicate
 --- transcript
 status: Opened \\.\KIVOTOWER1, Onyx2 brick
 > Editor \x1b[31mred\x07\x7f
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 1 commands, 0 failed
 --- stderr
 harbor: unknown command "Frob\x1b[2Jnicate" (line 2)

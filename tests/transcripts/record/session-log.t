@@ -22,7 +22,7 @@ question: Diagnostics: Status: brick does not answer.\r\nUse Trouble Shooter? ->
 > Help 2000
 [help] closed
 > About
-message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor, a test client for the Tessel brick library.
+message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor 0.1.0, a test client for the Tessel brick library.
 > Close
 status: Closed
 done: 5 commands, 1 failed
@@ -46,7 +46,7 @@ Entries: 14 kept, 0 older dropped
      0.000  > Help 2000
      0.000  trouble shooter: ended
      0.000  > About
-     0.000  message: Tessel Test Client: Test application for Kivo tessel system.\\nHarbor, a test client for the Tessel brick library.
+     0.000  message: Tessel Test Client: Test application for Kivo tessel system.\\nHarbor 0.1.0, a test client for the Tessel brick library.
      0.000  > Close
      0.000  status: Closed
 

@@ -8,4 +8,5 @@ Frobnicate
 status: Opened \\.\COM1, Onyx2 brick
 > Editor x
 > Exit
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 2 commands, 0 failed

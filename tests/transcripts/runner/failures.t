@@ -14,4 +14,5 @@ expect: editor is "abc"
 refused: Short is disabled
 > Help 2002
 refused: no help is open
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 4 failed

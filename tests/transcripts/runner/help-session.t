@@ -51,4 +51,5 @@ question: Diagnostics: Error (0xe0050c52) from Tessel tsl: no more items found.\
 [help]   If the tower is a USB tower, tell the Trouble Shooter so [help 3001 3]; for a serial tower choose serial [help 3001 1]. Choosing shows nothing new; it decides what the next test does: for a USB tower, "find a tower" first looks for a lost USB tower, and a search that finds no port leads to the page about installing the USB tower; for a serial tower such a search leads back to this page.
 [help]   Test the tower again [help 2002] - Close [help 2000]
 [help] closed
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 8 commands, 2 failed

@@ -12,4 +12,5 @@ settings: [PORTS] Serial=
 title: Tessel Test Client
 > editor x
 > EXPECT EDITOR x
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 8 commands, 0 failed

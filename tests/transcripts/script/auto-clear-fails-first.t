@@ -20,4 +20,5 @@ question: Diagnostics: Error (0xe1000204) from Wisp: Retry count exceeded.\r\nUs
 status: 
 status: Error (0xe0050810) from Tessel compiler: speed
 question: Diagnostics: Error (0xe0050810) from Tessel compiler: variable not declared.\r\nUse Trouble Shooter? -> no
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 5 commands, 2 failed

@@ -14,4 +14,5 @@ status: Downloaded ok (0 mS)
 > Execute
 status: 
 status: Exec result: 3 (0x03)
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 4 commands, 0 failed

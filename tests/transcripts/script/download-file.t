@@ -39,4 +39,5 @@ status: Error (0xe0050c93) from Tessel tsl: bad source (OpenRead failed)
 question: Diagnostics: Error (0xe0050c93) from Tessel tsl: bad source (OpenRead failed).\r\nUse Trouble Shooter? -> no
 > Print editor
 editor: not even looked at
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 8 commands, 2 failed

@@ -11,4 +11,5 @@ status: Downloading
 status: Downloading: 40% done
 status: Downloading: 80% done
 status: Downloaded ok (0 mS)
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 3 commands, 0 failed

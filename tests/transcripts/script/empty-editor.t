@@ -12,4 +12,5 @@ status:
 status: 
 > Download
 status: 
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 5 commands, 0 failed

@@ -14,4 +14,5 @@ status: Exec result: 1792 (0x07,0x00)
 status: Ok
 > Print editor
 editor: 
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 0 failed

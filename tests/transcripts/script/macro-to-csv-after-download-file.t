@@ -9,4 +9,5 @@ status: Downloaded ok (0 mS)
 status: 
 > Print editor
 editor: 231,2,60,volume\r\n233,2,440,2,50,tone\r\n23,halt\r\n
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 3 commands, 0 failed

@@ -27,4 +27,5 @@ status: Exec result: 0 (0x00,0x03,0x00,0x01,0x00,0x03,0x00,0x09)
 > Validate
 status: 
 status: OK
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 12 commands, 0 failed

@@ -19,4 +19,5 @@ question: Diagnostics: Error (0xe0050884) from Tessel compiler: primitive only a
 status: 
 status: Error (0xe0050810) from Tessel compiler: speed
 question: Diagnostics: Error (0xe0050810) from Tessel compiler: variable not declared.\r\nUse Trouble Shooter? -> no
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 3 failed

@@ -24,4 +24,5 @@ status: Port not open
 > Validate
 status: 
 status: OK
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 11 commands, 6 failed

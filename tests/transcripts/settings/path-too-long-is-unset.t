@@ -8,6 +8,7 @@ status: Opened \\.\KIVOTOWER1, Onyx2 brick
 > Validate
 status: 
 status: OK
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 2 commands, 0 failed
 --- file source.txt
 program Demo { main { sound 1 } }

@@ -14,4 +14,5 @@ status: Downloaded ok (0 mS)
 status: Ok
 > Print editor
 editor: task,0,4,1,0x20,0x01,0x20,0x02\r\ntask,1,2,1,0x20,0x03\r\n
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 0 failed

@@ -14,4 +14,5 @@ status:
 status: Downloading
 status: Error (0xe005040e) from Tessel driver: not enough memory for task/sub
 question: Diagnostics: Error (0xe005040e) from Tessel driver: not enough memory for task/sub.\r\nUse Trouble Shooter? -> no
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 2 commands, 1 failed

@@ -12,4 +12,5 @@ status: Stress Script2SplitByteCode() failed on iteration 1, 0xe0050801
 > Editor
 > Stress 3
 status: 
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 4 commands, 1 failed

@@ -19,6 +19,7 @@ status: Downloading
 status: Stress test #3
 status: Downloaded ok (0 mS)
 status: Stress test passed ok
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 2 commands, 0 failed
 --- file source.txt
 program S {

@@ -19,4 +19,5 @@ status: Stress test passed ok
 > Stress 99999999999
 status: 
 status: Stress test passed ok
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 0 failed

@@ -15,4 +15,5 @@ status:
 status: Error (0xe0050810) from Tessel compiler: nonsense
 > Print editor
 editor: program Tune { main { sound 4 nonsense } }
+question: Tessel Test Client: Save changes to Untitled? -> no
 done: 6 commands, 1 failed
