@@ -1,5 +1,5 @@
 // A build without the Qt host: there is no window to make.
-#include "app/GuiHost.h"
+#include "ui/qt/GuiHost.h"
 
 namespace app {
 

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/GuiHost.h"
 #include "app/Registration.h"
 #include "app/Switches.h"
 #include "platform/ExecutablePath.h"
+#include "session/CommandLine.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
 #include "ui/headless/HeadlessRunner.h"
+#include "ui/qt/GuiHost.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     for (const std::string& argument : options.arguments)
         arguments.push_back(argument.c_str());
     const std::string commandLine =
-        app::ComposeCommandLine(static_cast<int>(arguments.size()), arguments.data());
+        session::ComposeCommandLine(static_cast<int>(arguments.size()), arguments.data());
 
     // There is no COM on this platform: no module, no class objects, and no shutdown
     // monitor, since nothing could ever signal it.

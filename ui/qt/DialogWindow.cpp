@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 // The window program's host: the application object and the Qt host around it.
-#include "app/GuiHost.h"
+#include "ui/qt/GuiHost.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -20,10 +20,10 @@
 #include <set>
 #include <vector>
 
-#include "ui/PostedMessage.h"
-#include "ui/Window.h"
 #include "ui/qt/EditText.h"
 #include "ui/qt/MeasuredText.h"
+#include "window/PostedMessage.h"
+#include "window/Window.h"
 
 class QApplication;
 class QEventLoop;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 namespace app {
 
