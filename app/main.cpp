@@ -69,20 +69,23 @@ int RunWindowed(int argc, char** argv, const std::string& commandLine)
                              "unset); run \"harbor --headless\" to use Harbor without a window\n");
         return 1;
     }
-    std::unique_ptr<ui::WindowHost> host = app::CreateGuiHost(argc, argv);
-    if (!host) {
+    ui::GuiHost gui = ui::CreateGuiHost(argc, argv);
+    if (!gui.host) {
         std::fprintf(stderr, "harbor: this build has no window; run \"harbor --headless\" to "
                              "use Harbor without one\n");
         return 1;
     }
     {
         // Settings, brick session, workspace and the library's initialisation.
-        ui::TestClientDialog dialog(*host, commandLine.c_str());
+        ui::TestClientDialog dialog(*gui.host, commandLine.c_str());
+        // The Trouble Shooter opens its help in the host's viewer. Handed over before Create:
+        // the dialog's initialisation may already run one.
+        dialog.SetHelpViewer(gui.helpViewer);
         if (!dialog.Create()) {
             std::fprintf(stderr, "harbor: the window could not be created\n");
             return 1;
         }
-        host->RunMessageLoop();
+        gui.host->RunMessageLoop();
         std::this_thread::sleep_for(kShutdownPause);
     }
     return 0;

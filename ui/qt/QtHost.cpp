@@ -193,13 +193,6 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
         live_.insert(handle);
     }
     object->AttachWindow(handle);
-    // The window program has no other place to hand its help viewer over: the dialog this
-    // host shows gets it before its initialisation can run a Trouble Shooter. A dialog that
-    // was given a viewer keeps it.
-    if (auto* dialog = dynamic_cast<TestClientDialog*>(object)) {
-        if (dialog->helpViewer() == nullptr)
-            dialog->SetHelpViewer(helpViewer_.get());
-    }
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
 }

@@ -55,7 +55,7 @@ public:
 
     // Who answers questions and file dialogs; null restores the real boxes. Not owned.
     void SetAnswerer(Answerer* answerer);
-    // The help viewer the host hands to the dialog it shows.
+    // The help window this host shows; whoever puts the program together hands it to the dialog.
     QtHelpViewer& helpViewer() { return *helpViewer_; }
     // Once the next dialog has been shown, say "shown" on the standard output and close it
     // as its close box would: for timing the program's start-up from outside.
