@@ -1,11 +1,11 @@
 // A build without the Qt host: there is no window to make.
-#include "app/GuiHost.h"
+#include "ui/qt/GuiHost.h"
 
-namespace app {
+namespace ui {
 
-std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
+GuiHost CreateGuiHost(int& argc, char** argv)
 {
-    return nullptr;
+    return {};
 }
 
-} // namespace app
+} // namespace ui

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/GuiHost.h"
 #include "app/Registration.h"
 #include "app/Switches.h"
 #include "platform/ExecutablePath.h"
+#include "session/CommandLine.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
 #include "ui/headless/HeadlessRunner.h"
+#include "ui/qt/GuiHost.h"
 
 namespace {
 
@@ -85,20 +85,23 @@ int RunWindowed(int argc, char** argv, const std::string& commandLine)
                              "unset); run \"harbor --headless\" to use Harbor without a window\n");
         return 1;
     }
-    std::unique_ptr<ui::WindowHost> host = app::CreateGuiHost(argc, argv);
-    if (!host) {
+    ui::GuiHost gui = ui::CreateGuiHost(argc, argv);
+    if (!gui.host) {
         std::fprintf(stderr, "harbor: this build has no window; run \"harbor --headless\" to "
                              "use Harbor without one\n");
         return 1;
     }
     {
         // Settings, brick session, workspace and the library's initialisation.
-        ui::TestClientDialog dialog(*host, commandLine.c_str());
+        ui::TestClientDialog dialog(*gui.host, commandLine.c_str());
+        // The Trouble Shooter opens its help in the host's viewer. Handed over before Create:
+        // the dialog's initialisation may already run one.
+        dialog.SetHelpViewer(gui.helpViewer);
         if (!dialog.Create()) {
             std::fprintf(stderr, "harbor: the window could not be created\n");
             return 1;
         }
-        host->RunMessageLoop();
+        gui.host->RunMessageLoop();
         std::this_thread::sleep_for(kShutdownPause);
     }
     return 0;
@@ -129,7 +132,7 @@ int main(int argc, char** argv)
     for (const std::string& argument : options.arguments)
         arguments.push_back(argument.c_str());
     const std::string commandLine =
-        app::ComposeCommandLine(static_cast<int>(arguments.size()), arguments.data());
+        session::ComposeCommandLine(static_cast<int>(arguments.size()), arguments.data());
 
     // There is no COM on this platform: no module, no class objects, and no shutdown
     // monitor, since nothing could ever signal it.

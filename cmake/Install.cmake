@@ -1,4 +1,4 @@
-# Installation, and the desktop files that harbor carries for RegServer.
+# Installation (app/CMakeLists.txt embeds the desktop files that harbor carries for RegServer).
 #
 # `cmake --install <build> [--prefix DIR]` puts the program and everything it looks for
 # beside itself into <prefix>/<libdir>/harbor/ — harbor, Tessel.dll, harbor.ini (naming
@@ -12,25 +12,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/ResourceSettings.cmake)
 set(HARBOR_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/harbor CACHE STRING
     "Folder below the prefix that holds harbor and the files beside it")
 
-# --- desktop files, embedded so that RegServer needs nothing beside the program ----------
-set(harbor_desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
-file(READ ${harbor_desktop_dir}/harbor.desktop.in HARBOR_DESKTOP_ENTRY)
-file(READ ${harbor_desktop_dir}/harbor-onyx2.xml HARBOR_MIME_PACKAGE)
-set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${harbor_desktop_dir}/harbor.desktop.in ${harbor_desktop_dir}/harbor-onyx2.xml)
 # The manual page harbor(1), with the version.
 configure_file(${CMAKE_SOURCE_DIR}/docs/harbor.1.in ${CMAKE_BINARY_DIR}/generated/harbor.1 @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/DesktopFiles.h.in
-               ${CMAKE_BINARY_DIR}/generated/app/DesktopFiles.h @ONLY)
 
 function(harbor_install_rules)
   if(NOT TARGET harbor OR NOT TARGET tessel_sim)
     message(WARNING "harbor or tessel_sim is missing: no install rules")
     return()
   endif()
-  # Called deferred in the top folder, where the variables set above are not seen.
-  target_include_directories(harbor PRIVATE ${CMAKE_BINARY_DIR}/generated)
-
   set(dir ${HARBOR_INSTALL_DIR})
   set(res ${CMAKE_SOURCE_DIR}/resources)
   install(TARGETS harbor RUNTIME DESTINATION ${dir})

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "errors/Catalogue.h"
+#include "errors/KnownCodes.h"
 #include "tessel/ErrorValue.h"
 #include "tessel/IError.h"
 
@@ -153,15 +154,18 @@ std::int32_t StatusToError(std::int32_t status)
     };
     // Brick status results as driver errors; 11 is the communication stack's retry error.
     static constexpr StatusCode kStatusCodes[] = {
-        {0, 0xE0050425u},  {1, 0u},           {3, 0xE0050401u},  {4, 0xE0050421u},
-        {5, 0xE005040Bu},  {6, 0xE0050402u},  {7, 0xE0050422u},  {8, 0xE0050424u},
-        {9, 0xE0050403u},  {10, 0xE0050404u}, {11, 0xE1000204u}, {12, 0xE005040Au},
-        {14, 0xE0050423u},
+        {0, errors::kDownloading},         {1, 0u},
+        {3, errors::kInvalidHandle},       {4, errors::kNoTower},
+        {5, errors::kTowerNotAlive},       {6, errors::kBrickNotAlive},
+        {7, errors::kNoFirmware},          {8, errors::kBadBattery},
+        {9, errors::kBrickTypeMismatch},   {10, errors::kBrickIdMismatch},
+        {11, errors::kRetryCountExceeded}, {12, errors::kDriverBusy},
+        {14, errors::kUnlockFailed},
     };
     for (const StatusCode& entry : kStatusCodes) {
         if (entry.status == status) {
             return static_cast<std::int32_t>(entry.packed);
         }
     }
-    return static_cast<std::int32_t>(0xE0050420u);
+    return static_cast<std::int32_t>(errors::kStatusUnknown);
 }

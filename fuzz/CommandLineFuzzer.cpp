@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     line[size] = '\0';
     const std::string text(line);
-    const app::CommandLineParts parts = app::SplitCommandLine(line);
+    const session::CommandLineParts parts = session::SplitCommandLine(line);
     // The file to open is a tail of the line.
     if (!parts.currentFile.empty() && text.find(parts.currentFile) == std::string::npos) {
         std::abort();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parts.settingsPath.empty()) {
         std::abort();
     }
-    app::SettingsPathFor(text);
+    session::SettingsPathFor(text);
     std::free(line);
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "errors/KnownCodes.h"
 #include "platform/LibraryLoader.h"
 #include "platform/WorkingFolder.h"
 #include "tessel/TesselApi.h"
@@ -109,15 +110,15 @@ public:
     // True when the library file was loaded (its entry points may still be missing).
     bool libraryLoaded() const { return library_.isLoaded(); }
 
-    // Errors the runner builds itself (severity 3, facility 5, module 3).
-    static constexpr std::uint32_t kNullRoot = 0xE0050C81u;         // 129
-    static constexpr std::uint32_t kInsertFailed = 0xE0050C82u;     // 130
-    static constexpr std::uint32_t kCreateFailed = 0xE0050C83u;     // 131
-    static constexpr std::uint32_t kNullSourcePath = 0xE0050C84u;   // 132
-    static constexpr std::uint32_t kNullResultPath = 0xE0050C85u;   // 133
-    static constexpr std::uint32_t kNullFirmwarePath = 0xE0050C86u; // 134
-    static constexpr std::uint32_t kNullTempPath = 0xE0050C87u;     // 135: no object file
-    static constexpr std::uint32_t kWriteFailed = 0xE0050C88u;      // 136: a working file cut short
+    // Errors the runner builds itself.
+    static constexpr std::uint32_t kNullRoot = errors::kNullRoot;
+    static constexpr std::uint32_t kInsertFailed = errors::kInsertFailed;
+    static constexpr std::uint32_t kCreateFailed = errors::kCreateFailed;
+    static constexpr std::uint32_t kNullSourcePath = errors::kNullSourcePath;
+    static constexpr std::uint32_t kNullResultPath = errors::kNullResultPath;
+    static constexpr std::uint32_t kNullFirmwarePath = errors::kNullFirmwarePath;
+    static constexpr std::uint32_t kNullTempPath = errors::kNullTempPath; // no object file
+    static constexpr std::uint32_t kWriteFailed = errors::kWriteFailed; // a working file cut short
 
 private:
     template <typename Fn> Fn entry(tessel::Slot slot) const

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "errors/KnownCodes.h"
 #include "tessel/TesselApi.h"
 #include "tools/BrickMemoryMap.h"
 
@@ -21,8 +22,8 @@ namespace tools {
 
 class BrickAccess;
 
-// ErrorValue(3, 5, 1, 100): an argument out of range or a missing output.
-inline constexpr std::uint32_t kArgumentError = 0xE0050464u;
+// An argument out of range or a missing output.
+inline constexpr std::uint32_t kArgumentError = errors::kArgumentError;
 
 // Command texts and brick addresses of the queries.
 inline constexpr const char* kVersionCommand = "brick version?";

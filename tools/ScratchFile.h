@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "errors/KnownCodes.h"
+
 class ReaderWriter;
 
 namespace tools {
 
 // "ReaderWriter Create failed in tessel": the scratch file could not be made.
-inline constexpr std::uint32_t kScratchFileFailed = 0xE0050C83u;
+inline constexpr std::uint32_t kScratchFileFailed = errors::kCreateFailed;
 
 // A new empty file opened with type; the caller owns the handle and releases it, which frees
 // the entry and its bytes too. Null when memory is exhausted.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "errors/ErrorText.h"
+#include "errors/KnownCodes.h"
 #include "tessel/ErrorValue.h"
 #include "troubleshooter/BrickCalls.h"
 #include "troubleshooter/OutcomeView.h"
@@ -38,8 +39,8 @@ constexpr std::uint32_t kLibraryNoMoreItems = 82;
 
 // Facility 256, the communication stack, by whole value.
 constexpr OutcomeEntry kWispOutcomes[] = {
-    {0xE1000104u, 1002}, // no more items or devices could be found
-    {0xE1000204u, 1004}, // retry count exceeded
+    {errors::kStackNoMoreItems, 1002},
+    {errors::kRetryCountExceeded, 1004},
 };
 
 template <std::size_t N> int Lookup(const OutcomeEntry (&table)[N], std::uint32_t key)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "troubleshooter/OutcomeView.h"
-#include "ui/Window.h"
+#include "window/Window.h"
 
 class HelpViewer;
 class TroubleShooter;

@@ -12,7 +12,7 @@
 // or macro of the old owner changes nothing.
 #pragma once
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 class HelpViewer {
 public:

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "errors/KnownCodes.h"
 #include "platform/SystemInfo.h"
 #include "tessel/TesselApi.h"
 
@@ -23,9 +24,9 @@ public:
     static constexpr int kLogNameSize = 260;
 
     // Packed codes the diagnosis compares by whole value.
-    static constexpr std::uint32_t kInvalidHandle = 0xE0050401u; // driver 1, "invalid hBrick"
-    static constexpr std::uint32_t kNoTower = 0xE0050421u;       // driver 33, no tower
-    static constexpr std::uint32_t kNoMorePorts = 0xE0050444u;   // driver 68
+    static constexpr std::uint32_t kInvalidHandle = errors::kInvalidHandle;
+    static constexpr std::uint32_t kNoTower = errors::kNoTower;
+    static constexpr std::uint32_t kNoMorePorts = errors::kNoMorePorts;
     static constexpr std::uint32_t kNoMoreItems = tessel::kNoMoreItems; // library 82
 
     // An enumeration that never reports its end is cut off after this many items, as if

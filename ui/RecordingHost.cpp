@@ -5,7 +5,7 @@
 #include <string>
 
 #include "troubleshooter/HelpLink.h"
-#include "ui/DialogLayout.h"
+#include "window/DialogLayout.h"
 
 namespace ui {
 

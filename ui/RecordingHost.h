@@ -14,7 +14,7 @@
 #include "session/SessionRecord.h"
 #include "troubleshooter/HelpViewer.h"
 #include "troubleshooter/OutcomeView.h"
-#include "ui/Window.h"
+#include "window/Window.h"
 
 namespace ui {
 

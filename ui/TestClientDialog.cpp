@@ -8,11 +8,11 @@
 #include <new>
 #include <system_error>
 
-#include "app/CommandLine.h"
-#include "app/Settings.h"
 #include "errors/ErrorText.h"
 #include "platform/RegularFile.h"
 #include "session/BrickSession.h"
+#include "session/CommandLine.h"
+#include "session/Settings.h"
 #include "tessel/ReaderWriter.h"
 
 namespace ui {
@@ -157,7 +157,8 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine)
 {
     postTarget_.host = &host_;
 
-    const app::CommandLineParts parts = app::SplitCommandLine(commandLine ? commandLine : "");
+    const session::CommandLineParts parts =
+        session::SplitCommandLine(commandLine ? commandLine : "");
     // Cut, the name would open (and a Save write) another file: kept aside to be shown.
     if (parts.currentFile.size() < kPathSize) {
         SetCurrentFile(parts.currentFile.c_str());
@@ -165,7 +166,8 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine)
         startupFileTooLong_ = parts.currentFile;
     }
 
-    const app::DialogSettings settings = app::ReadDialogSettings(parts.settingsPath.c_str());
+    const session::DialogSettings settings =
+        session::ReadDialogSettings(parts.settingsPath.c_str());
     CopyText(firmwareFile_, sizeof firmwareFile_, settings.firmwareFile);
     CopyText(firmwareDir_, sizeof firmwareDir_, settings.firmwareDir);
     CopyText(serialPort_, sizeof serialPort_, settings.serialPort);
@@ -178,9 +180,9 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine)
     session_ = new (std::nothrow) BrickSession(parts.settingsPath.c_str());
     RecordStartFacts(parts.settingsPath.c_str());
 
-    traceOptions_ = app::ReadTraceOptions(parts.settingsPath.c_str());
+    traceOptions_ = session::ReadTraceOptions(parts.settingsPath.c_str());
     if (session_ != nullptr)
-        app::ApplyTraceOptions(*session_, traceOptions_);
+        session::ApplyTraceOptions(*session_, traceOptions_);
 }
 
 TestClientDialog::~TestClientDialog()

@@ -1,7 +1,7 @@
 // The test client's one window: its settings, the brick session and handle, the control and
 // menu ids, the message routing and every command handler.
 //
-// The class is written once against the window layer (ui/Window.h); the Qt host and the
+// The class is written once against the window layer (window/Window.h); the Qt host and the
 // headless host both drive this same object. Handlers are grouped by source file:
 //   TestClientDialog.cpp    frame: settings, initialisation, teardown, routing, helpers
 //   PortCommands.cpp        Open, Close, Test, Statistics, range
@@ -27,9 +27,9 @@
 
 #include "session/SessionRecord.h"
 #include "tessel/TesselApi.h"
-#include "ui/DialogLayout.h"
 #include "ui/RecordingHost.h"
-#include "ui/Window.h"
+#include "window/DialogLayout.h"
+#include "window/Window.h"
 
 class BrickSession;
 class HelpViewer;

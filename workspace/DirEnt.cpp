@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tessel/ReaderWriter.h"
+#include "tessel/RefCount.h"
 #include "workspace/Directory.h"
 #include "workspace/LiveObjects.h"
 
@@ -28,17 +29,12 @@ bool DirEnt::isDirectory()
 
 DirEnt* DirEnt::addRef()
 {
-    ++refCount_;
-    return this;
+    return tessel::AddReference(this, refCount_);
 }
 
 DirEnt* DirEnt::release()
 {
-    if (--refCount_ == 0) {
-        delete this;
-        return nullptr;
-    }
-    return this;
+    return tessel::ReleaseReference(this, refCount_);
 }
 
 ReaderWriter* DirEnt::insertAndOpen(const char* path, DirEnt* entry, std::int32_t type)

@@ -177,46 +177,54 @@ std::int32_t Directory::nextComponent(const char** cursor)
     return component(*cursor);
 }
 
-DirEnt* Directory::find(const char* path)
+Directory::Stop Directory::walkPath(const char*& cursor)
 {
-    if (path == nullptr) {
-        return nullptr;
-    }
     // A loop rather than one call per component, so that a path of any length cannot run the
     // stack dry.
     Directory* directory = this;
-    const char* cursor = path;
     for (;;) {
         if (*cursor == '\0') {
-            return directory;
+            return {Stop::Ended, directory, directory, 0};
         }
         const std::int32_t result = directory->walk(cursor);
         if (result == kRoot) {
             DirEnt* top = directory->root();
             directory = AsDirectory(top);
             if (directory == nullptr) {
-                return *cursor == '\0' ? top : nullptr;
+                // A top that is no directory can only be named, never walked through.
+                return *cursor == '\0' ? Stop{Stop::Ended, nullptr, top, 0} : Stop{};
             }
         } else if (result == kParent) {
             directory = directory->parent_;
             if (directory == nullptr) {
-                return nullptr;
+                return {};
             }
         } else if (result == kCurrent) {
-            return directory;
+            // walk() returns kCurrent only where the path ends.
+            return {Stop::Ended, directory, directory, 0};
         } else if (result >= directory->slotCount_) {
-            return nullptr;
+            return {Stop::Missing, directory, nullptr, result};
         } else {
             DirEnt* entry = directory->slots_[result]->entry;
             if (*cursor == '\0') {
-                return entry;
+                return {Stop::Found, directory, entry, result};
             }
             directory = AsDirectory(entry);
             if (directory == nullptr) {
-                return nullptr;
+                return {};
             }
         }
     }
+}
+
+DirEnt* Directory::find(const char* path)
+{
+    if (path == nullptr) {
+        return nullptr;
+    }
+    const char* cursor = path;
+    const Stop stop = walkPath(cursor);
+    return stop.kind == Stop::Ended || stop.kind == Stop::Found ? stop.entry : nullptr;
 }
 
 std::int32_t Directory::depth() const
@@ -251,63 +259,41 @@ DirEnt* Directory::insertLinked(const char* path, DirEnt* entry)
     Directory* directory = this;
     const char* cursor = path;
     for (;;) {
-        // Nothing left to name the entry: "/", "..", "a/.." and the like.
+        // Only a name that is not there yet is linked: a path that is used up ("/", "..",
+        // "a/..") leaves nothing to name the entry, and an existing link is never replaced.
+        const Stop stop = directory->walkPath(cursor);
+        if (stop.kind != Stop::Missing) {
+            return nullptr;
+        }
+        directory = stop.directory;
+        // A new name. Linking a directory below itself would make a cycle that no lookup,
+        // path or release could leave again.
+        Directory* entryDirectory = AsDirectory(entry);
+        if (entryDirectory != nullptr && entryDirectory->reaches(directory)) {
+            return nullptr;
+        }
+        std::int32_t free = directory->lowestFreeSlot(0);
+        if (free == directory->slotCount_ && !directory->reserve(directory->slotCount_ + kGrowth)) {
+            return nullptr;
+        }
+        const char* name = cursor;
+        const std::size_t length = std::strcspn(cursor, "/");
+        cursor = SkipSlashes(cursor + length);
         if (*cursor == '\0') {
+            return directory->link(free, name, length, entry) ? entry : nullptr;
+        }
+        if (directory->depth() + 1 >= kMaxDepth) {
             return nullptr;
         }
-        const std::int32_t result = directory->walk(cursor);
-        if (result == kRoot) {
-            directory = AsDirectory(directory->root());
-            if (directory == nullptr) {
-                return nullptr;
-            }
-        } else if (result == kParent) {
-            directory = directory->parent_;
-            if (directory == nullptr) {
-                return nullptr;
-            }
-        } else if (result == kCurrent) {
+        auto* created = new (std::nothrow) Directory();
+        if (created == nullptr) {
             return nullptr;
-        } else if (result < directory->slotCount_) {
-            // An existing link is never replaced; it can only lead further down.
-            if (*cursor == '\0') {
-                return nullptr;
-            }
-            directory = AsDirectory(directory->slots_[result]->entry);
-            if (directory == nullptr) {
-                return nullptr;
-            }
-        } else {
-            // A new name. Linking a directory below itself would make a cycle that no lookup,
-            // path or release could leave again.
-            Directory* entryDirectory = AsDirectory(entry);
-            if (entryDirectory != nullptr && entryDirectory->reaches(directory)) {
-                return nullptr;
-            }
-            std::int32_t free = directory->lowestFreeSlot(0);
-            if (free == directory->slotCount_ &&
-                !directory->reserve(directory->slotCount_ + kGrowth)) {
-                return nullptr;
-            }
-            const char* name = cursor;
-            const std::size_t length = std::strcspn(cursor, "/");
-            cursor = SkipSlashes(cursor + length);
-            if (*cursor == '\0') {
-                return directory->link(free, name, length, entry) ? entry : nullptr;
-            }
-            if (directory->depth() + 1 >= kMaxDepth) {
-                return nullptr;
-            }
-            auto* created = new (std::nothrow) Directory();
-            if (created == nullptr) {
-                return nullptr;
-            }
-            if (!directory->link(free, name, length, created)) {
-                DisposeIfUnheld(created);
-                return nullptr;
-            }
-            directory = created;
         }
+        if (!directory->link(free, name, length, created)) {
+            DisposeIfUnheld(created);
+            return nullptr;
+        }
+        directory = created;
     }
 }
 
@@ -316,34 +302,9 @@ bool Directory::remove(const char* path)
     if (path == nullptr || *path == '\0') {
         return false;
     }
-    Directory* directory = this;
     const char* cursor = path;
-    for (;;) {
-        if (*cursor == '\0') {
-            return false;
-        }
-        const std::int32_t result = directory->walk(cursor);
-        if (result == kRoot) {
-            directory = AsDirectory(directory->root());
-            if (directory == nullptr) {
-                return false;
-            }
-        } else if (result == kParent) {
-            directory = directory->parent_;
-            if (directory == nullptr) {
-                return false;
-            }
-        } else if (result == kCurrent || result >= directory->slotCount_) {
-            return false;
-        } else if (*cursor == '\0') {
-            return directory->removeAt(result);
-        } else {
-            directory = AsDirectory(directory->slots_[result]->entry);
-            if (directory == nullptr) {
-                return false;
-            }
-        }
-    }
+    const Stop stop = walkPath(cursor);
+    return stop.kind == Stop::Found && stop.directory->removeAt(stop.index);
 }
 
 bool Directory::reserve(std::int32_t count)

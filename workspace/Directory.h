@@ -81,8 +81,25 @@ public:
     std::int32_t slotCount() const { return slotCount_; }
 
 private:
+    // Where a walk along a path stopped (see walkPath).
+    struct Stop {
+        enum Kind {
+            Failed,  // the path leads nowhere: above the top, or through a non-directory
+            Ended,   // the path is used up: it names entry ("", ".", "/", "a/..", ...)
+            Found,   // the last component names slot index of directory
+            Missing, // the component at the cursor names nothing in directory
+        };
+        Kind kind = Failed;
+        Directory* directory = nullptr;
+        DirEnt* entry = nullptr;
+        std::int32_t index = 0;
+    };
+
     std::int32_t component(const char*& cursor);
     std::int32_t walk(const char*& cursor);
+    // The one walk of find, insertLinked and remove: follows cursor from this directory down
+    // to the last component or to the first that names nothing, and leaves cursor there.
+    Stop walkPath(const char*& cursor);
     bool link(std::int32_t index, const char* name, std::size_t length, DirEnt* entry);
     std::int32_t lowestFreeSlot(std::int32_t from) const;
     std::int32_t ownChildCount() const;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "tessel/RefCount.h"
 #include "workspace/LiveObjects.h"
 
 namespace {
@@ -28,17 +29,12 @@ MemoryBlock::~MemoryBlock()
 
 MemoryBlock* MemoryBlock::addRef()
 {
-    ++refCount_;
-    return this;
+    return tessel::AddReference(this, refCount_);
 }
 
 MemoryBlock* MemoryBlock::release()
 {
-    if (--refCount_ == 0) {
-        delete this;
-        return nullptr;
-    }
-    return this;
+    return tessel::ReleaseReference(this, refCount_);
 }
 
 void MemoryBlock::clear()

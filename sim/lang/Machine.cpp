@@ -352,162 +352,16 @@ void Machine::write(const Operand& operand, int task, std::int16_t value)
 std::int32_t Machine::run(const Instruction& in, int task, Answer& answer, bool immediate,
                           std::size_t& nextPc, bool& yield)
 {
-    const Operand* v = in.values;
-    const std::int32_t* p = in.plain;
+    // Each group runs the operations that are its own and says whether op was one of them.
+    std::int32_t status = 0;
+    if (runArithmetic(in, task) || runFlow(in, task, nextPc, status) ||
+        runTasks(in, task, immediate, nextPc, status) || runDevices(in, task, answer) ||
+        runSynchronisation(in, task, yield)) {
+        return status;
+    }
+    // The rest asks the brick's host.
     const Op op = in.info->op;
-    switch (op) {
-    case Op::SetVar:
-        write(v[0], task, read(v[1], task));
-        return 0;
-    case Op::AddVar:
-        write(v[0], task, Wrap(read(v[0], task) + read(v[1], task)));
-        return 0;
-    case Op::SubVar:
-        write(v[0], task, Wrap(read(v[0], task) - read(v[1], task)));
-        return 0;
-    case Op::MulVar:
-        write(v[0], task, Wrap(static_cast<long>(read(v[0], task)) * read(v[1], task)));
-        return 0;
-    case Op::DivVar:
-    case Op::ModVar: {
-        const long a = read(v[0], task);
-        const long b = read(v[1], task);
-        if (b != 0) {
-            write(v[0], task, Wrap(op == Op::DivVar ? a / b : a % b));
-        }
-        return 0;
-    }
-    case Op::AndVar:
-        write(v[0], task, Wrap(read(v[0], task) & read(v[1], task)));
-        return 0;
-    case Op::OrVar:
-        write(v[0], task, Wrap(read(v[0], task) | read(v[1], task)));
-        return 0;
-    case Op::NegVar:
-        write(v[0], task, Wrap(-static_cast<long>(read(v[1], task))));
-        return 0;
-    case Op::Jump:
-        nextPc = static_cast<std::size_t>(static_cast<long>(nextPc) + p[0]);
-        return 0;
-    case Op::JumpUnless: {
-        const int a = read(v[0], task);
-        const int b = read(v[1], task);
-        if (!Holds(static_cast<Relation>(p[0]), a, b)) {
-            nextPc = static_cast<std::size_t>(static_cast<long>(nextPc) + p[1]);
-        }
-        return 0;
-    }
-    case Op::Call: {
-        Task& t = tasks_[task];
-        if (t.depth >= kCallDepth || host_.routineCode(RoutineKind::Sub, p[0]).size == 0) {
-            return DriverError(kBadBrickResult);
-        }
-        t.frames[t.depth].pc = nextPc;
-        ++t.depth;
-        t.frames[t.depth] = Frame{p[0], 0};
-        nextPc = 0;
-        return 0;
-    }
-    case Op::Return: {
-        Task& t = tasks_[task];
-        if (t.depth == 0) {
-            stopTaskInternal(task);
-            return 0;
-        }
-        --t.depth;
-        nextPc = t.frames[t.depth].pc;
-        return 0;
-    }
-    case Op::StartTask: {
-        const std::int32_t status = startTask(p[0]);
-        if (p[0] == task) { // restarted itself: begin again at the top
-            nextPc = 0;
-        }
-        return immediate ? status : 0;
-    }
-    case Op::StopTask:
-        stopTask(p[0]);
-        return 0;
-    case Op::StopAll:
-        stopAll();
-        return 0;
-    case Op::EndTask:
-        stopTaskInternal(task);
-        return 0;
-    case Op::PlaySound:
-        host_.playSound(p[0]);
-        return 0;
-    case Op::PlayTone:
-        host_.playTone(read(v[0], task), read(v[1], task));
-        return 0;
-    case Op::SetVolume:
-        host_.setVolume(read(v[0], task));
-        return 0;
-    case Op::OutputMode:
-        host_.setOutputMode(static_cast<std::uint8_t>(p[0]), p[1]);
-        return 0;
-    case Op::OutputDir:
-        host_.setOutputDirection(static_cast<std::uint8_t>(p[0]), p[1]);
-        return 0;
-    case Op::OutputPower:
-        host_.setOutputPower(static_cast<std::uint8_t>(p[0]), read(v[0], task));
-        return 0;
-    case Op::Wait: {
-        const int ticks = read(v[0], task);
-        if (ticks > 0) {
-            Task& t = tasks_[task];
-            t.wait = Wait::Time;
-            t.wakeAt = clock_ + static_cast<std::uint64_t>(ticks) * 10u;
-            yield = true;
-        }
-        return 0;
-    }
-    case Op::SendMessage:
-        host_.sendMessage(read(v[0], task) & 0xFF);
-        return 0;
-    case Op::Signal:
-        if (p[0] < 32) {
-            events_[p[0]] = true;
-        }
-        return 0;
-    case Op::Await: {
-        if (p[0] >= 32) {
-            return 0;
-        }
-        if (events_[p[0]]) {
-            events_[p[0]] = false;
-        } else {
-            tasks_[task].wait = Wait::Event;
-            tasks_[task].waitOn = p[0];
-            yield = true;
-        }
-        return 0;
-    }
-    case Op::Acquire: {
-        if (p[0] >= 8) {
-            return 0;
-        }
-        int& owner = semaphoreOwner_[p[0]];
-        if (owner == -1 || owner == task) {
-            owner = task;
-        } else {
-            tasks_[task].wait = Wait::Semaphore;
-            tasks_[task].waitOn = p[0];
-            yield = true;
-        }
-        return 0;
-    }
-    case Op::Release:
-        if (p[0] < 8 && semaphoreOwner_[p[0]] == task) {
-            semaphoreOwner_[p[0]] = -1;
-        }
-        return 0;
-    case Op::Poll:
-        answer.number = read(v[0], task);
-        return 0;
-    default:
-        break;
-    }
+    const std::int32_t* p = in.plain;
     Request request;
     if (RequestOf(op, request)) {
         if (op == Op::ClearTasks) {
@@ -517,6 +371,206 @@ std::int32_t Machine::run(const Instruction& in, int task, Answer& answer, bool 
                              answer);
     }
     return BltError(6);
+}
+
+bool Machine::runArithmetic(const Instruction& in, int task)
+{
+    const Operand* v = in.values;
+    const Op op = in.info->op;
+    switch (op) {
+    case Op::SetVar:
+        write(v[0], task, read(v[1], task));
+        return true;
+    case Op::AddVar:
+        write(v[0], task, Wrap(read(v[0], task) + read(v[1], task)));
+        return true;
+    case Op::SubVar:
+        write(v[0], task, Wrap(read(v[0], task) - read(v[1], task)));
+        return true;
+    case Op::MulVar:
+        write(v[0], task, Wrap(static_cast<long>(read(v[0], task)) * read(v[1], task)));
+        return true;
+    case Op::DivVar:
+    case Op::ModVar: {
+        const long a = read(v[0], task);
+        const long b = read(v[1], task);
+        if (b != 0) {
+            write(v[0], task, Wrap(op == Op::DivVar ? a / b : a % b));
+        }
+        return true;
+    }
+    case Op::AndVar:
+        write(v[0], task, Wrap(read(v[0], task) & read(v[1], task)));
+        return true;
+    case Op::OrVar:
+        write(v[0], task, Wrap(read(v[0], task) | read(v[1], task)));
+        return true;
+    case Op::NegVar:
+        write(v[0], task, Wrap(-static_cast<long>(read(v[1], task))));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Machine::runFlow(const Instruction& in, int task, std::size_t& nextPc, std::int32_t& status)
+{
+    const Operand* v = in.values;
+    const std::int32_t* p = in.plain;
+    switch (in.info->op) {
+    case Op::Jump:
+        nextPc = static_cast<std::size_t>(static_cast<long>(nextPc) + p[0]);
+        return true;
+    case Op::JumpUnless: {
+        const int a = read(v[0], task);
+        const int b = read(v[1], task);
+        if (!Holds(static_cast<Relation>(p[0]), a, b)) {
+            nextPc = static_cast<std::size_t>(static_cast<long>(nextPc) + p[1]);
+        }
+        return true;
+    }
+    case Op::Call: {
+        Task& t = tasks_[task];
+        if (t.depth >= kCallDepth || host_.routineCode(RoutineKind::Sub, p[0]).size == 0) {
+            status = DriverError(kBadBrickResult);
+            return true;
+        }
+        t.frames[t.depth].pc = nextPc;
+        ++t.depth;
+        t.frames[t.depth] = Frame{p[0], 0};
+        nextPc = 0;
+        return true;
+    }
+    case Op::Return: {
+        Task& t = tasks_[task];
+        if (t.depth == 0) {
+            stopTaskInternal(task);
+            return true;
+        }
+        --t.depth;
+        nextPc = t.frames[t.depth].pc;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Machine::runTasks(const Instruction& in, int task, bool immediate, std::size_t& nextPc,
+                       std::int32_t& status)
+{
+    const std::int32_t* p = in.plain;
+    switch (in.info->op) {
+    case Op::StartTask: {
+        const std::int32_t started = startTask(p[0]);
+        if (p[0] == task) { // restarted itself: begin again at the top
+            nextPc = 0;
+        }
+        status = immediate ? started : 0;
+        return true;
+    }
+    case Op::StopTask:
+        stopTask(p[0]);
+        return true;
+    case Op::StopAll:
+        stopAll();
+        return true;
+    case Op::EndTask:
+        stopTaskInternal(task);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Machine::runDevices(const Instruction& in, int task, Answer& answer)
+{
+    const Operand* v = in.values;
+    const std::int32_t* p = in.plain;
+    switch (in.info->op) {
+    case Op::PlaySound:
+        host_.playSound(p[0]);
+        return true;
+    case Op::PlayTone:
+        host_.playTone(read(v[0], task), read(v[1], task));
+        return true;
+    case Op::SetVolume:
+        host_.setVolume(read(v[0], task));
+        return true;
+    case Op::OutputMode:
+        host_.setOutputMode(static_cast<std::uint8_t>(p[0]), p[1]);
+        return true;
+    case Op::OutputDir:
+        host_.setOutputDirection(static_cast<std::uint8_t>(p[0]), p[1]);
+        return true;
+    case Op::OutputPower:
+        host_.setOutputPower(static_cast<std::uint8_t>(p[0]), read(v[0], task));
+        return true;
+    case Op::SendMessage:
+        host_.sendMessage(read(v[0], task) & 0xFF);
+        return true;
+    case Op::Poll:
+        answer.number = read(v[0], task);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Machine::runSynchronisation(const Instruction& in, int task, bool& yield)
+{
+    const Operand* v = in.values;
+    const std::int32_t* p = in.plain;
+    switch (in.info->op) {
+    case Op::Wait: {
+        const int ticks = read(v[0], task);
+        if (ticks > 0) {
+            Task& t = tasks_[task];
+            t.wait = Wait::Time;
+            t.wakeAt = clock_ + static_cast<std::uint64_t>(ticks) * 10u;
+            yield = true;
+        }
+        return true;
+    }
+    case Op::Signal:
+        if (p[0] < 32) {
+            events_[p[0]] = true;
+        }
+        return true;
+    case Op::Await:
+        if (p[0] >= 32) {
+            return true;
+        }
+        if (events_[p[0]]) {
+            events_[p[0]] = false;
+        } else {
+            tasks_[task].wait = Wait::Event;
+            tasks_[task].waitOn = p[0];
+            yield = true;
+        }
+        return true;
+    case Op::Acquire: {
+        if (p[0] >= 8) {
+            return true;
+        }
+        int& owner = semaphoreOwner_[p[0]];
+        if (owner == -1 || owner == task) {
+            owner = task;
+        } else {
+            tasks_[task].wait = Wait::Semaphore;
+            tasks_[task].waitOn = p[0];
+            yield = true;
+        }
+        return true;
+    }
+    case Op::Release:
+        if (p[0] < 8 && semaphoreOwner_[p[0]] == task) {
+            semaphoreOwner_[p[0]] = -1;
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace tessel::lang

@@ -140,6 +140,14 @@ private:
     bool step(int t);
     std::int32_t run(const Instruction& in, int task, Answer& answer, bool immediate,
                      std::size_t& nextPc, bool& yield);
+    // The groups of operations run dispatches to; each returns false for an operation that is
+    // not its own. status is what the instruction returns (0 unless set).
+    bool runArithmetic(const Instruction& in, int task);
+    bool runFlow(const Instruction& in, int task, std::size_t& nextPc, std::int32_t& status);
+    bool runTasks(const Instruction& in, int task, bool immediate, std::size_t& nextPc,
+                  std::int32_t& status);
+    bool runDevices(const Instruction& in, int task, Answer& answer);
+    bool runSynchronisation(const Instruction& in, int task, bool& yield);
     std::int16_t read(const Operand& operand, int task);
     void write(const Operand& operand, int task, std::int16_t value);
     void stopTaskInternal(int task);

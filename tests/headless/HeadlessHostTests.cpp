@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tessel/ReaderWriter.h"
-#include "ui/DialogLayout.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
+#include "window/DialogLayout.h"
 #include "workspace/LiveObjects.h"
 #include "workspace/MemoryBlock.h"
 #include "workspace/MemoryFile.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/Window.h"
 #include "ui/qt/Answerer.h"
+#include "window/Window.h"
 
 namespace qt_test {
 

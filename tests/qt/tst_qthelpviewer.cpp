@@ -55,7 +55,12 @@ bool ClickLink(QTextBrowser* browser, const QString& href)
 
 // A dialog on the shipped scenario's USB tower, ready for a Trouble Shooter run.
 struct Run {
-    Run() { host.SetAnswerer(&answerer); }
+    Run()
+    {
+        host.SetAnswerer(&answerer);
+        // As the program does: the host's help viewer goes to the dialog before Create.
+        dialog.SetHelpViewer(&host.helpViewer());
+    }
 
     // No tower answered: the user says Yes to the offer; true once the run is over.
     bool offer()

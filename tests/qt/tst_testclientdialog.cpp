@@ -94,6 +94,8 @@ void tst_TestClientDialog::start(const std::string& scenario, const std::string&
     if (!script.isEmpty())
         commandLine += ' ' + folder_->writeFile(script, kStartScript).toStdString();
     dialog_ = std::make_unique<ui::TestClientDialog>(*host_, commandLine.c_str());
+    // As the program does: the host's help viewer goes to the dialog before Create.
+    dialog_->SetHelpViewer(&host_->helpViewer());
     QVERIFY2(dialog_->session()->libraryLoaded(), "Tessel.dll not found in " HARBOR_SIM_DIR);
     QVERIFY(dialog_->Create());
     QVERIFY(window() != nullptr && window()->isVisible());
@@ -132,8 +134,6 @@ void tst_TestClientDialog::startedWindowAndFileOpen()
     QVERIFY(!control<QAbstractButton>(ui::IdAutoRun)->isChecked());
     QCOMPARE(control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
     QVERIFY(!control<QWidget>(ui::IdRangeShort)->isEnabled());
-    // The host hands its help viewer to the dialog it shows.
-    QCOMPARE(static_cast<HelpViewer*>(&host_->helpViewer()), dialog_->helpViewer());
 
     // File Open asks the answerer with the dialog's filters, in Qt's form.
     answerer_.QueueFile(folder_->writeFile(QStringLiteral("tune.onyx2"), "task main\r\n"));

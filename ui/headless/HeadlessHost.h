@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/DialogLayout.h"
-#include "ui/PostedMessage.h"
-#include "ui/Window.h"
+#include "window/DialogLayout.h"
+#include "window/PostedMessage.h"
+#include "window/Window.h"
 
 namespace ui {
 

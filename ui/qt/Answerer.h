@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 class QWidget;
 

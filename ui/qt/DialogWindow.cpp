@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QTextDocument>
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 namespace ui {
 

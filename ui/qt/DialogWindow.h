@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 
-#include "ui/DialogLayout.h"
+#include "window/DialogLayout.h"
 
 class QAction;
 class QButtonGroup;

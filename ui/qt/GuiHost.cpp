@@ -1,5 +1,5 @@
 // The window program's host: the application object and the Qt host around it.
-#include "app/GuiHost.h"
+#include "ui/qt/GuiHost.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -13,6 +13,7 @@
 #include "platform/ExecutablePath.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/HostStyle.h"
+#include "ui/qt/QtHelpViewer.h"
 #include "ui/qt/QtHost.h"
 
 namespace {
@@ -46,11 +47,11 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 } // namespace
 
-namespace app {
+namespace ui {
 
-std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
+GuiHost CreateGuiHost(int& argc, char** argv)
 {
-    auto fonts = std::make_unique<ui::FontWarmUp>();
+    auto fonts = std::make_unique<FontWarmUp>();
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
@@ -61,21 +62,22 @@ std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
     // The dialog ends the program by its Exit command, not the last window that closes:
     // the help viewer may be the last one shown.
     QApplication::setQuitOnLastWindowClosed(false);
-    ui::HostStyle::Install();
+    HostStyle::Install();
     // Harbor's icon beside the program; every window shows it. Without Qt's SVG image
     // plugin the icon is empty and the desktop's default shows.
     QApplication::setWindowIcon(
         QIcon(QString::fromStdString(platform::ExecutableDirectory() + "harbor.svg")));
 
     // The build and the installation put the help file into help/ beside the program.
-    auto host = std::make_unique<ui::QtHost>(platform::ExecutableDirectory() + "help/");
+    auto host = std::make_unique<QtHost>(platform::ExecutableDirectory() + "help/");
     host->AdoptApplication(std::move(application));
     host->AdoptFontWarmUp(std::move(fonts));
     // For start-up benchmarks: the program ends as soon as its window is up.
     const char* exitWhenShown = std::getenv("HARBOR_EXIT_WHEN_SHOWN");
     if (exitWhenShown != nullptr && exitWhenShown[0] != '\0')
         host->ExitWhenShown();
-    return host;
+    HelpViewer* helpViewer = &host->helpViewer();
+    return {std::move(host), helpViewer};
 }
 
-} // namespace app
+} // namespace ui

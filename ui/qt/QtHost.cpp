@@ -203,15 +203,8 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
         live_.insert(handle);
     }
     object->AttachWindow(handle);
-    // The window program has no other place to hand its help viewer over: the dialog this
-    // host shows gets it before its initialisation can run a Trouble Shooter. A dialog that
-    // was given a viewer keeps it.
-    if (auto* dialog = dynamic_cast<TestClientDialog*>(object)) {
-        if (dialog->helpViewer() == nullptr) {
-            dialog->SetHelpViewer(helpViewer_.get());
-            helpViewer_->SetAnchor(window.dialog.data());
-        }
-    }
+    // The help window opens beside the dialog this host shows.
+    helpViewer_->SetAnchor(window.dialog.data());
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
 }

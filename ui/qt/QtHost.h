@@ -20,10 +20,10 @@
 #include <set>
 #include <vector>
 
-#include "ui/PostedMessage.h"
-#include "ui/Window.h"
 #include "ui/qt/EditText.h"
 #include "ui/qt/MeasuredText.h"
+#include "window/PostedMessage.h"
+#include "window/Window.h"
 
 class QApplication;
 class QEventLoop;
@@ -56,7 +56,7 @@ public:
 
     // Who answers questions and file dialogs; null restores the real boxes. Not owned.
     void SetAnswerer(Answerer* answerer);
-    // The help viewer the host hands to the dialog it shows.
+    // The help window this host shows; whoever puts the program together hands it to the dialog.
     QtHelpViewer& helpViewer() { return *helpViewer_; }
     // Once the next dialog has been shown, say "shown" on the standard output and close it
     // as its close box would: for timing the program's start-up from outside.

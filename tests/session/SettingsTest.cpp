@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Settings.h"
 #include "session/BrickSession.h"
+#include "session/Settings.h"
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
@@ -14,7 +14,7 @@ namespace {
 TEST(DialogSettingsReading, MissingFileGivesDefaultsAndLongValuesAreCutToTheirBuffers)
 {
     testsupport::TempDirectory dir;
-    const auto absent = app::ReadDialogSettings((dir.path() + "absent.ini").c_str());
+    const auto absent = session::ReadDialogSettings((dir.path() + "absent.ini").c_str());
     for (const char* text : {absent.firmwareFile, absent.firmwareDir, absent.serialPort,
                              absent.usbPort, absent.logFile}) {
         EXPECT_STREQ(text, "");
@@ -25,7 +25,7 @@ TEST(DialogSettingsReading, MissingFileGivesDefaultsAndLongValuesAreCutToTheirBu
     const std::string path =
         dir.write("h.ini", "[PORTS]\nUSB=" + longPort + "\n[OPTIONS]\nAUTORUN=true" +
                                std::string(20, ' ') + "x\n");
-    const auto settings = app::ReadDialogSettings(path.c_str());
+    const auto settings = session::ReadDialogSettings(path.c_str());
     EXPECT_EQ(std::string(settings.usbPort), longPort.substr(0, 259));
     // "true" followed by more than the 12-character buffer holds is cut to "true" + blanks.
     EXPECT_FALSE(settings.autoRun);
@@ -34,10 +34,10 @@ TEST(DialogSettingsReading, MissingFileGivesDefaultsAndLongValuesAreCutToTheirBu
 TEST(BooleanOption, OnlyTrueInAnyLetterCaseIsTrue)
 {
     for (const char* text : {"true", "True", "TRUE"})
-        EXPECT_TRUE(app::IsTrueOption(text)) << text;
+        EXPECT_TRUE(session::IsTrueOption(text)) << text;
     for (const char* text :
          {"1", "yes", "FALSE", "true1", "tru", "", static_cast<const char*>(nullptr)})
-        EXPECT_FALSE(app::IsTrueOption(text)) << (text ? text : "null");
+        EXPECT_FALSE(session::IsTrueOption(text)) << (text ? text : "null");
 }
 
 TEST(TraceOptions, LeadingDecimalNumberKeptToItsLowSixteenBitsAsSigned)
@@ -59,8 +59,8 @@ TEST(TraceOptions, LeadingDecimalNumberKeptToItsLowSixteenBitsAsSigned)
                                                  {"100000000000000000000", 0},
                                                  {"99999999999999999999", -1}};
     for (const auto& [text, options] : cases)
-        EXPECT_EQ(app::ParseTraceOptions(text), options) << text;
-    EXPECT_EQ(app::ParseTraceOptions(nullptr), 0);
+        EXPECT_EQ(session::ParseTraceOptions(text), options) << text;
+    EXPECT_EQ(session::ParseTraceOptions(nullptr), 0);
 }
 
 // The trace option goes to the library through the session: the recording library shows
@@ -75,21 +75,21 @@ TEST(TraceOption, NonZeroOptionsWriteHeaderAndSetPropertyFifteenZeroDoesNothing)
         return dir.write("h.ini", "[PATHS]\nDLL=" + testsupport::RecordingLibraryDirectory() +
                                       "\n[DEBUG]\nMEMFILES=TRUE\nTRACE=" + trace + "\n");
     };
-    EXPECT_EQ(app::ReadTraceOptions((dir.path() + "absent.ini").c_str()), 0);
+    EXPECT_EQ(session::ReadTraceOptions((dir.path() + "absent.ini").c_str()), 0);
     {
         const std::string path = settings("");
         BrickSession session(path.c_str());
-        EXPECT_EQ(app::ReadTraceOptions(path.c_str()), 0);
-        app::ApplyTraceOptions(session, 0, (dir.path() + "tsltrace.txt").c_str());
+        EXPECT_EQ(session::ReadTraceOptions(path.c_str()), 0);
+        session::ApplyTraceOptions(session, 0, (dir.path() + "tsltrace.txt").c_str());
         EXPECT_EQ(set.count, 0);
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "tsltrace.txt"));
     }
     const std::string path = settings("70000");
     {
         BrickSession session(path.c_str());
-        const std::int16_t options = app::ReadTraceOptions(path.c_str());
+        const std::int16_t options = session::ReadTraceOptions(path.c_str());
         EXPECT_EQ(options, 4464);
-        app::ApplyTraceOptions(session, options, (dir.path() + "tsltrace.txt").c_str());
+        session::ApplyTraceOptions(session, options, (dir.path() + "tsltrace.txt").c_str());
         ASSERT_EQ(set.count, 1);
         EXPECT_EQ(set.numbers[0], 0);
         EXPECT_EQ(set.numbers[1], 15);
@@ -100,7 +100,7 @@ TEST(TraceOption, NonZeroOptionsWriteHeaderAndSetPropertyFifteenZeroDoesNothing)
 
     // A trace file that cannot be written still switches tracing on.
     BrickSession session(path.c_str());
-    app::ApplyTraceOptions(session, -2, (dir.path() + "no/such/dir/tsltrace.txt").c_str());
+    session::ApplyTraceOptions(session, -2, (dir.path() + "no/such/dir/tsltrace.txt").c_str());
     EXPECT_EQ(set.count, 2);
     EXPECT_EQ(set.numbers[2], -2);
 }

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "session/Settings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "platform/Profile.h"
 #include "session/BrickSession.h"
 
-namespace app {
+namespace session {
 
 namespace {
 
@@ -97,4 +97,4 @@ void ApplyTraceOptions(BrickSession& session, std::int16_t options, const char* 
     session.Set(0, tessel::PropTrace, options);
 }
 
-} // namespace app
+} // namespace session

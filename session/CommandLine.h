@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace app {
+namespace session {
 
 struct CommandLineParts {
     std::string settingsPath; // "Harbor.ini" (no directory) when no program path was found
@@ -29,4 +29,4 @@ std::string ComposeCommandLine(const std::string& executablePath, int argc,
 // The same for the running process.
 std::string ComposeCommandLine(int argc, const char* const* argv);
 
-} // namespace app
+} // namespace session

@@ -1,10 +1,10 @@
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 #include <cstring>
 
 #include "platform/ExecutablePath.h"
 
-namespace app {
+namespace session {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string ComposeCommandLine(int argc, const char* const* argv)
     return ComposeCommandLine(platform::ExecutablePath(), argc, argv);
 }
 
-} // namespace app
+} // namespace session

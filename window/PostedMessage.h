@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "ui/Window.h"
+#include "window/Window.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 
 class BrickSession;
 
-namespace app {
+namespace session {
 
 inline constexpr std::uint32_t kSettingSize = tessel::kPathSize; // paths, ports, texts
 inline constexpr std::uint32_t kBooleanSize = 12;
@@ -46,4 +46,4 @@ std::int16_t ReadTraceOptions(const char* settingsPath);
 void ApplyTraceOptions(BrickSession& session, std::int16_t options,
                        const char* traceFile = kTraceFileName);
 
-} // namespace app
+} // namespace session

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.h"
 #include "platform/ExecutablePath.h"
+#include "session/CommandLine.h"
 
-using app::SplitCommandLine;
+using session::SplitCommandLine;
 
 namespace {
 
@@ -49,13 +49,13 @@ TEST(CommandLineSplit, SettingsBesideTheQuotedProgramAndTheFileAfterIt)
 TEST(CommandLineCompose, QuotesTheRunningProgramAndJoinsArgumentsForTheSplit)
 {
     const char* argv[] = {"harbor", "robot.onyx2", "more"};
-    EXPECT_EQ(app::ComposeCommandLine("/opt/harbor/harbor", 3, argv),
+    EXPECT_EQ(session::ComposeCommandLine("/opt/harbor/harbor", 3, argv),
               "\"/opt/harbor/harbor\" robot.onyx2 more");
-    EXPECT_EQ(app::ComposeCommandLine("/opt/harbor/harbor", 1, argv), "\"/opt/harbor/harbor\"");
-    const auto parts = SplitCommandLine(app::ComposeCommandLine(2, argv).c_str());
+    EXPECT_EQ(session::ComposeCommandLine("/opt/harbor/harbor", 1, argv), "\"/opt/harbor/harbor\"");
+    const auto parts = SplitCommandLine(session::ComposeCommandLine(2, argv).c_str());
     const std::string program = platform::ExecutablePath();
     ASSERT_FALSE(program.empty());
-    EXPECT_EQ(parts.settingsPath, app::SettingsPathFor(program));
+    EXPECT_EQ(parts.settingsPath, session::SettingsPathFor(program));
     EXPECT_EQ(parts.settingsPath.front(), '/');
     EXPECT_EQ(parts.currentFile, "robot.onyx2");
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ErrorValue.h"
+#include "RefCount.h"
 
 class DirEnt;
 
@@ -20,21 +21,9 @@ public:
     ReaderWriter(const ReaderWriter&) = delete;
     ReaderWriter& operator=(const ReaderWriter&) = delete;
 
-    ReaderWriter* addRef()
-    {
-        ++refCount_;
-        return this;
-    }
-
+    ReaderWriter* addRef() { return tessel::AddReference(this, refCount_); }
     // Destroys the handle when the count reaches 0 and then returns null.
-    ReaderWriter* release()
-    {
-        if (--refCount_ == 0) {
-            delete this;
-            return nullptr;
-        }
-        return this;
-    }
+    ReaderWriter* release() { return tessel::ReleaseReference(this, refCount_); }
 
     std::int32_t refCount() const { return refCount_; }
 
