@@ -8,4 +8,9 @@ std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
     return nullptr;
 }
 
+int RunBesideGui(ui::WindowHost& guiHost, const DialogMain& dialogMain)
+{
+    return 1;
+}
+
 } // namespace app

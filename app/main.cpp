@@ -75,17 +75,21 @@ int RunWindowed(int argc, char** argv, const std::string& commandLine)
                              "use Harbor without one\n");
         return 1;
     }
-    {
-        // Settings, brick session, workspace and the library's initialisation.
-        ui::TestClientDialog dialog(*host, commandLine.c_str());
-        if (!dialog.Create()) {
-            std::fprintf(stderr, "harbor: the window could not be created\n");
-            return 1;
-        }
-        host->RunMessageLoop();
-        std::this_thread::sleep_for(kShutdownPause);
-    }
-    return 0;
+    // The dialog and everything that calls the library run on a thread of their own; this
+    // one keeps the window answering.
+    return app::RunBesideGui(
+        *host, [&commandLine](ui::WindowHost& dialogHost, HelpViewer& helpViewer) {
+            // Settings, brick session, workspace and the library's initialisation.
+            ui::TestClientDialog dialog(dialogHost, commandLine.c_str());
+            dialog.SetHelpViewer(&helpViewer);
+            if (!dialog.Create()) {
+                std::fprintf(stderr, "harbor: the window could not be created\n");
+                return 1;
+            }
+            dialogHost.RunMessageLoop();
+            std::this_thread::sleep_for(kShutdownPause);
+            return 0;
+        });
 }
 
 } // namespace

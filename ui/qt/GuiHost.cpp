@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ExecutablePath.h"
+#include "ui/qt/DialogThread.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/HostStyle.h"
 #include "ui/qt/QtHost.h"
@@ -71,6 +72,13 @@ std::unique_ptr<ui::WindowHost> CreateGuiHost(int& argc, char** argv)
     if (exitWhenShown != nullptr && exitWhenShown[0] != '\0')
         host->ExitWhenShown();
     return host;
+}
+
+int RunBesideGui(ui::WindowHost& guiHost, const DialogMain& dialogMain)
+{
+    // CreateGuiHost made it.
+    ui::DialogThread thread(static_cast<ui::QtHost&>(guiHost), dialogMain);
+    return thread.Wait();
 }
 
 } // namespace app
