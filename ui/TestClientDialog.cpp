@@ -517,6 +517,7 @@ bool TestClientDialog::DownloadObject(ReaderWriter* object)
         return false;
     }
     ShowStatus("Downloading");
+    host_.ShowProgress(handle(), IdStatusBox, 0, downloadTotal_);
     host_.Repaint(handle());
     downloadStart_ = host_.TickCount();
     const tessel::Long code =
@@ -524,6 +525,7 @@ bool TestClientDialog::DownloadObject(ReaderWriter* object)
             ? session_->Download(brickHandle_, object, DownloadCallback, CallbackContext())
             : static_cast<tessel::Long>(tessel::kLinkFailed);
     if (code < 0) {
+        host_.ShowProgress(handle(), IdStatusBox, 0, 0);
         ShowError(code, nullptr);
         OfferTroubleShooter(code);
         return false;

@@ -4,8 +4,10 @@
 // threads, and closing the window while the library works ends as Exit does.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -66,6 +68,7 @@ private slots:
     void windowCallsAreAnsweredOnTheGuiThread();
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelp();
+    void downloadShowsProgressBesideTheStatus();
     void closeWhileTheLibraryWorksEndsAsExit();
 
 private:
@@ -189,6 +192,42 @@ void tst_DialogThread::troubleShooterReachesItsHelp()
     QTRY_VERIFY_WITH_TIMEOUT(!help.IsOpen(), kReportMs);
     QTRY_COMPARE(host_->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
     QVERIFY(window() != nullptr);
+}
+
+void tst_DialogThread::downloadShowsProgressBesideTheStatus()
+{
+    // 20 milliseconds a command: 150 commands take three seconds.
+    start("link-time = 20\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n", kUsbPort);
+    auto* box = control<QPlainTextEdit>(ui::IdStatusBox);
+    const QRect boxRect = box->geometry();
+    control<QPlainTextEdit>(ui::IdEditor)
+        ->setPlainText(QString::fromStdString(qt_test::SoundProgram(150)));
+    control<QComboBox>(ui::IdSourceList)->setCurrentIndex(ui::SourceListBin);
+    QStringList seen;
+    connect(box, &QPlainTextEdit::textChanged, this, [&] { seen << box->toPlainText(); });
+    click(ui::IdDownload);
+    // The bar stands beside the status box, which makes room for it, with the percentage and
+    // the time left; the status texts are the ones without a bar.
+    QProgressBar* bar = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((bar = window()->findChild<QProgressBar*>()) != nullptr &&
+                                 bar->text().contains(QLatin1String(" left")),
+                             kReportMs);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->geometry().left() > box->geometry().right());
+    QCOMPARE(box->geometry().united(bar->geometry()).right(), boxRect.right());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% - \\d+:\\d\\d left$"))
+                 .match(bar->text())
+                 .hasMatch(),
+             qPrintable(bar->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QTRY_VERIFY(window()->findChild<QProgressBar*>() == nullptr);
+    QCOMPARE(box->geometry(), boxRect);
+    seen.removeAll(QString()); // cleared first
+    QCOMPARE(seen.first(), QStringLiteral("Downloading"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Downloading: \\d+% done$"))
+                 .match(seen.at(1))
+                 .hasMatch(),
+             qPrintable(seen.join('|')));
 }
 
 void tst_DialogThread::closeWhileTheLibraryWorksEndsAsExit()

@@ -523,6 +523,13 @@ int CrossThreadHost::FocusedControl(WindowHandle dialog)
     return Answered(gui, [=] { return gui->host.FocusedControl(dialog); });
 }
 
+void CrossThreadHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                                   std::int32_t total)
+{
+    Gui* gui = guiSide_.get();
+    Queued(gui, [=] { gui->host.ShowProgress(dialog, besideId, done, total); });
+}
+
 // --- interaction ------------------------------------------------------------------------
 // While a question or a file dialog waits for the person, the window does not look busy.
 

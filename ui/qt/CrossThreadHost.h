@@ -86,6 +86,8 @@ public:
                           std::int32_t* end) override;
     void SetFocus(WindowHandle dialog, int id) override;
     int FocusedControl(WindowHandle dialog) override;
+    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                      std::int32_t total) override;
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
     void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;

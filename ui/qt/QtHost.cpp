@@ -26,6 +26,7 @@
 #include "ui/qt/Answerer.h"
 #include "ui/qt/DialogWindow.h"
 #include "ui/qt/FontWarmUp.h"
+#include "ui/qt/ProgressBeside.h"
 #include "ui/qt/QtHelpViewer.h"
 
 namespace ui {
@@ -627,6 +628,12 @@ int QtHost::FocusedControl(WindowHandle dialog)
             return id.toInt();
     }
     return 0;
+}
+
+void QtHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                          std::int32_t total)
+{
+    ShowProgressBeside(control(dialog, besideId), done, total);
 }
 
 // --- interaction ------------------------------------------------------------------------
