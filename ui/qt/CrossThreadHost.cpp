@@ -121,12 +121,12 @@ private:
             if (window == nullptr)
                 continue;
             window->setCursor(Qt::BusyCursor);
-            if (focusBefore_.isNull())
-                focusBefore_ = window->focusWidget();
             for (int id : window->controlIds()) {
                 QWidget* control = window->control(id);
                 if (!IsCommandControl(window->controlKind(id)))
                     continue;
+                if (control == window->focusWidget())
+                    focusBefore_ = control;
                 held_[{dialog, id}] = control->isEnabled();
                 control->setEnabled(false);
             }
