@@ -3,9 +3,14 @@
 
 namespace ui {
 
-GuiHost CreateGuiHost(int& argc, char** argv)
+GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
     return {};
+}
+
+int RunBesideGui(WindowHost& guiHost, const DialogMain& dialogMain)
+{
+    return 1;
 }
 
 } // namespace ui

@@ -85,26 +85,32 @@ int RunWindowed(int argc, char** argv, const std::string& commandLine)
                              "unset); run \"harbor --headless\" to use Harbor without a window\n");
         return 1;
     }
-    ui::GuiHost gui = ui::CreateGuiHost(argc, argv);
+    // The session's record, shared by the dialog that fills it and the window that shows it.
+    SessionRecord record;
+    ui::GuiHost gui = ui::CreateGuiHost(argc, argv, record);
     if (!gui.host) {
         std::fprintf(stderr, "harbor: this build has no window; run \"harbor --headless\" to "
                              "use Harbor without one\n");
         return 1;
     }
-    {
-        // Settings, brick session, workspace and the library's initialisation.
-        ui::TestClientDialog dialog(*gui.host, commandLine.c_str());
-        // The Trouble Shooter opens its help in the host's viewer. Handed over before Create:
-        // the dialog's initialisation may already run one.
-        dialog.SetHelpViewer(gui.helpViewer);
-        if (!dialog.Create()) {
-            std::fprintf(stderr, "harbor: the window could not be created\n");
-            return 1;
-        }
-        gui.host->RunMessageLoop();
-        std::this_thread::sleep_for(kShutdownPause);
-    }
-    return 0;
+    // The dialog and everything that calls the library run on a thread of their own; this
+    // one keeps the window answering. The dialog gets a stand-in of the host's help viewer
+    // that makes its calls on this thread.
+    return ui::RunBesideGui(
+        *gui.host, [&commandLine, &record](ui::WindowHost& dialogHost, HelpViewer& helpViewer) {
+            // Settings, brick session, workspace and the library's initialisation.
+            ui::TestClientDialog dialog(dialogHost, commandLine.c_str(), &record);
+            // Handed over before Create: the dialog's initialisation may already run a
+            // Trouble Shooter.
+            dialog.SetHelpViewer(&helpViewer);
+            if (!dialog.Create()) {
+                std::fprintf(stderr, "harbor: the window could not be created\n");
+                return 1;
+            }
+            dialogHost.RunMessageLoop();
+            std::this_thread::sleep_for(kShutdownPause);
+            return 0;
+        });
 }
 
 } // namespace

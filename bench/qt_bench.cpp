@@ -1,6 +1,7 @@
 // What a person waits for in the window, offscreen: the longest stall of the event loop while
-// a 1,000-command download reports its progress (against a 16 ms frame), and ReadEditorText
-// of a 1 MiB editor against copying the same bytes.
+// a 1,000-command download reports its progress and while Info runs on a link of a second an
+// exchange with the dialog on its own thread (against a 16 ms frame), and ReadEditorText of a
+// 1 MiB editor against copying the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,6 +22,7 @@
 
 #include "BenchFolder.h"
 #include "ui/TestClientDialog.h"
+#include "ui/qt/DialogThread.h"
 #include "ui/qt/DialogWindow.h"
 #include "ui/qt/QtHost.h"
 
@@ -145,6 +148,89 @@ void BM_DownloadLongestStall(benchmark::State& state)
     state.counters["stall_cpu_ms"] = busyMs;
 }
 
+// Info on a link of 1,000 ms an exchange, the dialog on its own thread as harbor runs it: the
+// longest gap between two runs of a zero timer on the GUI thread's loop from the click until
+// the report is shown.
+void BM_SlowInfoLongestStall(benchmark::State& state)
+{
+    double longestMs = 0;
+    double busyMs = 0;
+    for (auto _ : state) {
+        bench::BenchFolder folder{"link-time = 1000\n[brick onyx2]\ntype = onyx2\n"
+                                  "[port KIVOTOWER1]\n",
+                                  "USB=KIVOTOWER1\n"};
+        ui::QtHost host{HARBOR_SOURCE_DIR "/resources/help/"};
+        std::atomic<ui::WindowHandle> handle{ui::kNoWindow};
+        const std::string commandLine = folder.commandLine();
+        ui::DialogThread thread(host, [&](ui::WindowHost& dialogHost, HelpViewer& help) {
+            ui::TestClientDialog dialog(dialogHost, commandLine.c_str());
+            dialog.SetHelpViewer(&help);
+            if (!dialog.Create())
+                return 1;
+            handle = dialog.handle();
+            return dialogHost.RunMessageLoop();
+        });
+        auto status = [&] {
+            ui::DialogWindow* window = host.dialogWindow(handle.load());
+            return window == nullptr
+                       ? QString()
+                       : qobject_cast<QPlainTextEdit*>(window->control(ui::IdStatusBox))
+                             ->toPlainText();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!status().startsWith(QStringLiteral("Opened")) && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+        QEventLoop loop;
+        qint64 last = 0;
+        qint64 longest = 0;
+        qint64 lastCpu = ThreadCpuNs();
+        qint64 longestCpu = 0;
+        bool done = false;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = ThreadCpuNs();
+            if (now - last > longest) {
+                longest = now - last;
+                longestCpu = cpu - lastCpu;
+            }
+            last = now;
+            lastCpu = cpu;
+            const QString text = status();
+            if (text.startsWith(QStringLiteral("Brick")) || text.contains(QLatin1String("\n")) ||
+                clock.elapsed() > 30000) {
+                done = clock.elapsed() <= 30000;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(0, [&] {
+            qobject_cast<QAbstractButton*>(host.dialogWindow(handle.load())->control(ui::IdInfo))
+                ->click();
+        });
+        clock.restart();
+        lastCpu = ThreadCpuNs();
+        tick.start();
+        loop.exec();
+        tick.stop();
+        host.dialogWindow(handle.load())->close();
+        thread.Wait();
+        if (!done) {
+            state.SkipWithError("the report did not come");
+            return;
+        }
+        const double ms = static_cast<double>(longest) / 1e6;
+        longestMs = std::max(longestMs, ms);
+        busyMs = std::max(busyMs, static_cast<double>(longestCpu) / 1e6);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["worst_stall_ms"] = longestMs;
+    // The GUI thread's own CPU time within its longest stall.
+    state.counters["stall_cpu_ms"] = busyMs;
+}
+
 void BM_ReadEditorText(benchmark::State& state)
 {
     Window w;
@@ -182,6 +268,7 @@ void BM_ReadEditorTextBaselineCopy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DownloadLongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SlowInfoLongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadEditorTextBaselineCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEditorText)->Unit(benchmark::kMicrosecond);
 

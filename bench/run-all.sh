@@ -86,6 +86,12 @@ def startup():
     bc = counter("BM_StartupHarbor", "baseline_cpu_ms_per_run")
     row("start-up to shown window, immediate link", f"{ms(h)} (cpu {hc:.0f} ms a run)",
         f"{ms(b)} (cpu {bc:.0f} ms a run)", h / b, "<= 1.5x", h / b <= 1.5, hc / bc)
+    p, pb = seconds("BM_StartupHarborVsPlain"), counter("BM_StartupHarborVsPlain", "baseline_ms") / 1e3
+    pc = counter("BM_StartupHarborVsPlain", "cpu_ms_per_run")
+    pbc = counter("BM_StartupHarborVsPlain", "baseline_cpu_ms_per_run")
+    row("start-up against a plain Qt program with the same controls",
+        f"{ms(p)} (cpu {pc:.0f} ms a run)", f"{ms(pb)} (cpu {pbc:.0f} ms a run)", p / pb,
+        "<= 1.2x", p / pb <= 1.2, pc / pbc)
     d = seconds("BM_StartupHarborDefaultLink")
     db = counter("BM_StartupHarborDefaultLink", "baseline_ms") / 1e3
     row("start-up, default simulated link (15 ms an exchange)", ms(d), ms(db), d / db, "report",
@@ -105,6 +111,13 @@ def stall():
     row("longest loop stall, 1,000-command download",
         f"{ms(s)} (loop's own cpu {busy:.1f} ms)", "16 ms frame", s / 0.016, "<= 1.0x",
         s <= 0.016)
+
+def slow_info():
+    s = seconds("BM_SlowInfoLongestStall")
+    busy = counter("BM_SlowInfoLongestStall", "stall_cpu_ms")
+    row("longest GUI loop stall, Info on a 1,000 ms link",
+        f"{ms(s)} (loop's own cpu {busy:.1f} ms)", "16 ms frame", s / 0.016,
+        "<= 1.0x", s <= 0.016)
 
 def text():
     t, b = seconds("BM_TextMemoryWriteRead"), seconds("BM_TextMemoryBaselineMemcpy")
@@ -131,6 +144,7 @@ def editor():
         cpu("BM_ReadEditorText") / cpu("BM_ReadEditorTextBaselineCopy"))
 
 for what, make in [("start-up", startup), ("stress test", stress), ("loop stall", stall),
+                   ("slow Info", slow_info),
                    ("text memory file", text), ("find", find), ("translation", translate),
                    ("ReadEditorText", editor)]:
     guarded(what, make)

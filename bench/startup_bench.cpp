@@ -1,6 +1,7 @@
 // Start-up of harbor to its shown window, and its peak resident memory, against a bare Qt
-// program that shows one empty dialog, both started the same way and in turn: offscreen,
-// from a fork, timed from the fork to the "shown" line each prints once its window is up.
+// program that shows one empty dialog and against a plain Qt program that builds the same
+// controls and menus, each pair started the same way and in turn: offscreen, from a fork,
+// timed from the fork to the "shown" line each prints once its window is up.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -96,9 +97,10 @@ struct Tally {
 // Launches harbor and the baseline in turn, each iteration once each, the one going first
 // alternating: both then see the same machine, even while its load drifts during the run.
 // The benchmark's time is harbor's; the baseline's figures are counters beside it.
-void Measure(benchmark::State& state, const std::vector<std::string>& command)
+void Measure(benchmark::State& state, const std::vector<std::string>& command,
+             const char* baselineProgram = HARBOR_BIN_DIR "/bench_empty_dialog")
 {
-    const std::vector<std::string> baseline = {HARBOR_BIN_DIR "/bench_empty_dialog"};
+    const std::vector<std::string> baseline = {baselineProgram};
     Tally figure;
     Tally base;
     bool baselineFirst = false;
@@ -143,6 +145,20 @@ void BM_StartupHarbor(benchmark::State& state)
     std::remove(scenario.c_str());
 }
 
+// The same, against a plain Qt program that builds the same controls and menus by hand.
+void BM_StartupHarborVsPlain(benchmark::State& state)
+{
+    const std::string scenario = "/tmp/harbor-bench-startup-" + std::to_string(getpid()) + ".sim";
+    if (FILE* file = std::fopen(scenario.c_str(), "w")) {
+        std::fputs("link-time = 0\n", file);
+        std::fclose(file);
+    }
+    setenv("TESSEL_SIM", scenario.c_str(), 1);
+    Measure(state, {HARBOR_BIN_DIR "/harbor"}, HARBOR_BIN_DIR "/bench_plain_dialog");
+    unsetenv("TESSEL_SIM");
+    std::remove(scenario.c_str());
+}
+
 void BM_StartupHarborDefaultLink(benchmark::State& state)
 {
     unsetenv("TESSEL_SIM");
@@ -152,6 +168,7 @@ void BM_StartupHarborDefaultLink(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_StartupHarbor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_StartupHarborVsPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_StartupHarborDefaultLink)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

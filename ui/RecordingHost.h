@@ -116,6 +116,12 @@ public:
         inner_.SetEditModified(dialog, id, modified);
     }
 
+    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                      std::int32_t total) override
+    {
+        inner_.ShowProgress(dialog, besideId, done, total);
+    }
+
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
     Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
     void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;

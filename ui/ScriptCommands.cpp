@@ -249,6 +249,9 @@ void TestClientDialog::OnReceive()
 
 void TestClientDialog::OnDownloadProgress(std::int32_t status, std::int32_t count)
 {
+    // The progress bar follows the reports; a failure or the last report takes it away.
+    const bool last = status < 0 || count >= downloadTotal_;
+    host_.ShowProgress(handle(), IdStatusBox, count, last ? 0 : downloadTotal_);
     if (status < 0) {
         // A failed firmware download has no closing steps: left set, the flag would make the
         // next ordinary download run them and report itself as firmware.

@@ -152,8 +152,11 @@ const DialogTemplate& TestClientDialogTemplate()
     return kTemplate;
 }
 
-TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine)
-    : recorder_(host, record_), host_(recorder_)
+TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine,
+                                   SessionRecord* record)
+    : ownRecord_(record == nullptr ? std::make_unique<SessionRecord>() : nullptr),
+      record_(record != nullptr ? *record : *ownRecord_), recorder_(host, record_),
+      host_(recorder_)
 {
     postTarget_.host = &host_;
 
@@ -589,6 +592,7 @@ bool TestClientDialog::DownloadObject(ReaderWriter* object)
         return false;
     }
     ShowStatus("Downloading");
+    host_.ShowProgress(handle(), IdStatusBox, 0, downloadTotal_);
     host_.Repaint(handle());
     downloadStart_ = host_.TickCount();
     const tessel::Long code =
@@ -596,6 +600,7 @@ bool TestClientDialog::DownloadObject(ReaderWriter* object)
             ? session_->Download(brickHandle_, object, DownloadCallback, CallbackContext())
             : static_cast<tessel::Long>(tessel::kLinkFailed);
     if (code < 0) {
+        host_.ShowProgress(handle(), IdStatusBox, 0, 0);
         ShowError(code, nullptr);
         OfferTroubleShooter(code);
         return false;

@@ -132,7 +132,9 @@ public:
     // quotes first) into the settings path and the file to open, reads the dialog's
     // settings, creates the brick session and switches the library's trace on when asked.
     // The window does not exist yet; Create makes it.
-    TestClientDialog(WindowHost& host, const char* commandLine);
+    // record: where what the session shows is kept, when the program shares it with its
+    // window host; null: the dialog keeps a record of its own.
+    TestClientDialog(WindowHost& host, const char* commandLine, SessionRecord* record = nullptr);
     ~TestClientDialog() override;
 
     TestClientDialog(const TestClientDialog&) = delete;
@@ -349,7 +351,8 @@ private:
     void SetCurrentFile(const char* path);
 
     // Declared before host_: every call of the dialog to its host passes the recorder.
-    SessionRecord record_;
+    std::unique_ptr<SessionRecord> ownRecord_;
+    SessionRecord& record_;
     RecordingHost recorder_;
     WindowHost& host_;
     PostTarget postTarget_;

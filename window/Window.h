@@ -175,6 +175,12 @@ public:
     virtual void SetFocus(WindowHandle dialog, int id) = 0;
     // The control that has the keyboard focus, 0 for none.
     virtual int FocusedControl(WindowHandle dialog) = 0;
+    // A progress bar beside the control: done of total, with what is left; total 0 takes it
+    // away. A host without one shows nothing more than the control's text.
+    virtual void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                              std::int32_t total)
+    {
+    }
 
     // --- questions and other interaction ------------------------------------------------
     // A Yes/No message box; owner kNoWindow makes it free-standing. True for Yes.

@@ -94,6 +94,7 @@ void tst_HistoryWindow::programShowsAndSavesItsRecord()
     host.SetAnswerer(&answerer);
     {
         ui::TestClientDialog dialog(host, folder.commandLine().c_str());
+        host.SetRecord(&dialog.record());
         QVERIFY(dialog.Create());
         ui::DialogWindow* window = host.dialogWindow(dialog.handle());
         qobject_cast<QAbstractButton*>(window->control(ui::IdTest))->click();

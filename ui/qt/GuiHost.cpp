@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ExecutablePath.h"
+#include "ui/qt/DialogThread.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/HostStyle.h"
 #include "ui/qt/QtHelpViewer.h"
@@ -49,7 +50,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 namespace ui {
 
-GuiHost CreateGuiHost(int& argc, char** argv)
+GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
     auto fonts = std::make_unique<FontWarmUp>();
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
@@ -72,12 +73,20 @@ GuiHost CreateGuiHost(int& argc, char** argv)
     auto host = std::make_unique<QtHost>(platform::ExecutableDirectory() + "help/");
     host->AdoptApplication(std::move(application));
     host->AdoptFontWarmUp(std::move(fonts));
+    host->SetRecord(&record);
     // For start-up benchmarks: the program ends as soon as its window is up.
     const char* exitWhenShown = std::getenv("HARBOR_EXIT_WHEN_SHOWN");
     if (exitWhenShown != nullptr && exitWhenShown[0] != '\0')
         host->ExitWhenShown();
     HelpViewer* helpViewer = &host->helpViewer();
     return {std::move(host), helpViewer};
+}
+
+int RunBesideGui(WindowHost& guiHost, const DialogMain& dialogMain)
+{
+    // CreateGuiHost made it.
+    DialogThread thread(static_cast<QtHost&>(guiHost), dialogMain);
+    return thread.Wait();
 }
 
 } // namespace ui

@@ -1,10 +1,13 @@
 // The windowed host, when this build has one: what the program puts together for its window.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "troubleshooter/HelpViewer.h"
 #include "window/Window.h"
+
+class SessionRecord;
 
 namespace ui {
 
@@ -16,7 +19,16 @@ struct GuiHost {
 };
 
 // Makes the toolkit's application object (which may take its own options out of argv) and
-// the host around it.
-GuiHost CreateGuiHost(int& argc, char** argv);
+// the host around it. record is the session record its window shows and adds commands to.
+GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record);
+
+// What the dialog's thread runs: the dialog and its session, from construction to
+// destruction, with the window host that thread sees and the help viewer for its dialog.
+using DialogMain = std::function<int(WindowHost& host, HelpViewer& helpViewer)>;
+
+// Runs dialogMain on a thread of its own, so that the window never waits on the library,
+// while this thread answers its window calls through guiHost (made by CreateGuiHost);
+// returns what dialogMain returned.
+int RunBesideGui(WindowHost& guiHost, const DialogMain& dialogMain);
 
 } // namespace ui

@@ -32,6 +32,7 @@
 #include "ui/qt/DialogWindow.h"
 #include "ui/qt/FontWarmUp.h"
 #include "ui/qt/HistoryWindow.h"
+#include "ui/qt/ProgressBeside.h"
 #include "ui/qt/QtHelpViewer.h"
 
 namespace ui {
@@ -212,8 +213,7 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
 bool QtHost::recordCommand(WindowHandle dialog, int id)
 {
     Window* w = find(dialog);
-    auto* object = w != nullptr ? dynamic_cast<TestClientDialog*>(w->object) : nullptr;
-    if (object == nullptr || w->dialog.isNull()) {
+    if (record_ == nullptr || w == nullptr || w->dialog.isNull()) {
         return false;
     }
     QString name = QStringLiteral("Close window");
@@ -227,12 +227,12 @@ bool QtHost::recordCommand(WindowHandle dialog, int id)
         name = action->text();
     }
     name.remove(QLatin1Char('&'));
-    object->record().Command(name.toStdString());
+    record_->Command(name.toStdString());
     if (id != IdHistory) {
         return false;
     }
     if (!history_) {
-        history_ = std::make_unique<HistoryWindow>(object->record());
+        history_ = std::make_unique<HistoryWindow>(*record_);
     }
     history_->show();
     history_->raise();
@@ -737,6 +737,12 @@ int QtHost::FocusedControl(WindowHandle dialog)
             return id.toInt();
     }
     return 0;
+}
+
+void QtHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                          std::int32_t total)
+{
+    ShowProgressBeside(control(dialog, besideId), done, total);
 }
 
 // --- interaction ------------------------------------------------------------------------

@@ -30,6 +30,8 @@ class QEventLoop;
 class QObject;
 class QWidget;
 
+class SessionRecord;
+
 namespace ui {
 
 class Answerer;
@@ -65,6 +67,9 @@ public:
     // --- for the program and the tests -------------------------------------------------
     // The History window of the dialog's session, or null while none was asked for.
     HistoryWindow* historyWindow() const { return history_.get(); }
+    // The record that the commands given in the window go to and that the History window
+    // shows: the dialog's, handed over where the program is put together. Null: none.
+    void SetRecord(SessionRecord* record) { record_ = record; }
     // The window of a dialog, or null.
     DialogWindow* dialogWindow(WindowHandle window) const;
     // The plain window of className, or kNoWindow.
@@ -112,6 +117,8 @@ public:
     void SetEditModified(WindowHandle dialog, int id, bool modified) override;
     void SetFocus(WindowHandle dialog, int id) override;
     int FocusedControl(WindowHandle dialog) override;
+    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+                      std::int32_t total) override;
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
     Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
@@ -174,6 +181,7 @@ private:
     Answerer* answerer_ = nullptr;
     std::unique_ptr<QtHelpViewer> helpViewer_;
     std::unique_ptr<HistoryWindow> history_;
+    SessionRecord* record_ = nullptr;
 
     // Guards the queue, the quit request and the set of live windows (posting threads
     // read it). Everything else belongs to the loop's thread.
