@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/ExecutablePath.h"
 
 #if __has_include("app/DesktopFiles.h")
@@ -50,8 +51,9 @@ std::string EscapeString(const std::string& text)
 {
     std::string escaped;
     for (char c : text) {
-        if (c == '\\')
+        if (c == '\\') {
             escaped += '\\';
+        }
         escaped += c;
     }
     return escaped;
@@ -65,72 +67,62 @@ std::string ExecArgument(const std::string& path)
     bool quote = false;
     std::string argument;
     for (char c : path) {
-        if (std::strchr(reserved, c) != nullptr)
+        if (std::strchr(reserved, c) != nullptr) {
             quote = true;
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
+        }
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
             argument += '\\';
-        if (c == '%')
+        }
+        if (c == '%') {
             argument += '%';
+        }
         argument += c;
     }
-    if (quote)
+    if (quote) {
         argument = '"' + argument + '"';
+    }
     return EscapeString(argument);
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
+    }
 }
 
 // Written next to its place and renamed into it, so that a desktop watching the folder
 // never reads half a file.
 bool WriteFileAtomically(const fs::path& path, const std::string& content, std::string& error)
 {
-    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
+    if (platform::WriteFileAtomically(path.c_str(), content.data(), content.size()) ==
+        platform::AtomicWriteResult::Written) {
+        return true;
     }
-    std::error_code code;
-    fs::rename(temporary, path, code);
-    if (code) {
-        error = "cannot write " + path.string() + ": " + code.message();
-        fs::remove(temporary, code);
-        return false;
-    }
-    return true;
+    error = "cannot write " + path.string();
+    return false;
 }
 
 // The tool's path on PATH, "" when it is not there.
 std::string FindOnPath(const char* tool)
 {
     const char* path = std::getenv("PATH");
-    if (path == nullptr)
+    if (path == nullptr) {
         return {};
+    }
     std::string folders = path;
     std::size_t start = 0;
     while (start <= folders.size()) {
         std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = folders.size();
+        }
         const std::string folder = end > start ? folders.substr(start, end - start) : ".";
         const std::string candidate = folder + "/" + tool;
-        if (::access(candidate.c_str(), X_OK) == 0)
+        if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
+        }
         start = end + 1;
     }
     return {};
@@ -139,8 +131,9 @@ std::string FindOnPath(const char* tool)
 std::string Joined(const std::vector<std::string>& items)
 {
     std::string text;
-    for (const std::string& item : items)
+    for (const std::string& item : items) {
         text += (text.empty() ? "" : ", ") + item;
+    }
     return text;
 }
 
@@ -165,11 +158,13 @@ std::string DesktopRegistration::UserDataHome()
 {
     // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directories have it.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
+    if (dataHome != nullptr && dataHome[0] == '/') {
         return dataHome;
+    }
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    if (home != nullptr && home[0] == '/') {
         return std::string(home) + "/.local/share";
+    }
     return {};
 }
 
@@ -177,8 +172,9 @@ std::string DesktopRegistration::DesktopEntry(const std::string& executable)
 {
 #if HARBOR_HAVE_DESKTOP_FILES
     if (executable.empty() || executable[0] != '/' ||
-        executable.find_first_of("\n\r") != std::string::npos)
+        executable.find_first_of("\n\r") != std::string::npos) {
         return {};
+    }
     std::string entry = desktop::kDesktopEntryTemplate;
     ReplaceAll(entry, "@HARBOR_EXEC@", ExecArgument(executable));
     ReplaceAll(entry, "@HARBOR_TRYEXEC@", EscapeString(executable));
@@ -195,8 +191,9 @@ std::string DesktopRegistration::DesktopEntry(const std::string& executable)
 int DesktopRegistration::RunUpdater(const char* tool, const std::string& folder)
 {
     const std::string program = FindOnPath(tool);
-    if (program.empty())
+    if (program.empty()) {
         return 0;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Its chatter is not ours to show: the one line says what happened.
@@ -210,12 +207,14 @@ int DesktopRegistration::RunUpdater(const char* tool, const std::string& folder)
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (spawned != 0) {
         return -1;
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             return -1;
+        }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : -1;
 }
@@ -260,15 +259,17 @@ int DesktopRegistration::Register(std::string& report) const
     };
     for (const auto& updater : updaters) {
         const int result = RunUpdater(updater.tool, updater.folder);
-        if (result > 0)
+        if (result > 0) {
             ran.push_back(updater.tool);
-        else if (result < 0)
+        } else if (result < 0) {
             failed.push_back(updater.tool);
+        }
     }
     report = "registered " + executable_ + " for " + desktop::kMimeType +
              " (*.onyx2): " + desktopEntryPath() + ", " + mimePackagePath();
-    if (!ran.empty())
+    if (!ran.empty()) {
         report += "; ran " + Joined(ran);
+    }
     if (!failed.empty()) {
         report += "; " + Joined(failed) + " failed";
         return 1;
@@ -303,12 +304,14 @@ int DesktopRegistration::Unregister(std::string& report) const
     std::vector<std::string> failed;
     std::error_code code;
     if (fs::is_directory(fs::path(dataHome_) / kPackagesFolder, code) &&
-        RunUpdater("update-mime-database", (fs::path(dataHome_) / kMimeFolder).string()) < 0)
+        RunUpdater("update-mime-database", (fs::path(dataHome_) / kMimeFolder).string()) < 0) {
         failed.push_back("update-mime-database");
+    }
     if (fs::is_directory(fs::path(dataHome_) / kApplicationsFolder, code) &&
         RunUpdater("update-desktop-database",
-                   (fs::path(dataHome_) / kApplicationsFolder).string()) < 0)
+                   (fs::path(dataHome_) / kApplicationsFolder).string()) < 0) {
         failed.push_back("update-desktop-database");
+    }
     report = "unregistered: removed " + Joined(removed);
     if (!failed.empty()) {
         report += "; " + Joined(failed) + " failed";

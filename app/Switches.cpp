@@ -13,8 +13,9 @@ bool EqualNoCase(const char* a, const char* b)
 {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
+            std::tolower(static_cast<unsigned char>(*b))) {
             return false;
+        }
     }
     return *a == *b;
 }
@@ -23,15 +24,18 @@ bool EqualNoCase(const char* a, const char* b)
 
 SwitchAction FindRegistrationSwitch(const char* commandLine)
 {
-    if (commandLine == nullptr)
+    if (commandLine == nullptr) {
         return SwitchAction::Run;
+    }
     for (const char* p = std::strpbrk(commandLine, "-/"); p != nullptr;
          p = std::strpbrk(p + 1, "-/")) {
         const char* token = p + 1;
-        if (EqualNoCase(token, "UnregServer"))
+        if (EqualNoCase(token, "UnregServer")) {
             return SwitchAction::Unregister;
-        if (EqualNoCase(token, "RegServer"))
+        }
+        if (EqualNoCase(token, "RegServer")) {
             return SwitchAction::Register;
+        }
     }
     return SwitchAction::Run;
 }
@@ -48,8 +52,9 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
             ++i;
             break;
         }
-        if (option.size() < 3 || option.compare(0, 2, "--") != 0)
+        if (option.size() < 3 || option.compare(0, 2, "--") != 0) {
             break;
+        }
         auto value = [&](std::string& into) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -62,11 +67,13 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
         if (option == "--headless") {
             options.headless = true;
         } else if (option == "--script") {
-            if (!value(options.script))
+            if (!value(options.script)) {
                 return false;
+            }
         } else if (option == "--answer") {
-            if (!value(text))
+            if (!value(text)) {
                 return false;
+            }
             if (text == "yes") {
                 options.answerYes = true;
             } else if (text == "no") {
@@ -76,8 +83,9 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
                 return false;
             }
         } else if (option == "--timeout") {
-            if (!value(text))
+            if (!value(text)) {
                 return false;
+            }
             char* end = nullptr;
             const long ms = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || ms < 0 || ms > 3600000) {
@@ -102,8 +110,9 @@ bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& option
             return false;
         }
     }
-    for (; i < argc; ++i)
+    for (; i < argc; ++i) {
         options.arguments.emplace_back(argv[i] ? argv[i] : "");
+    }
     if (!options.script.empty() && !options.headless) {
         error = "option --script needs --headless";
         return false;

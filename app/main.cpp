@@ -28,8 +28,9 @@ bool HaveDisplay()
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0')
+        if (value != nullptr && value[0] != '\0') {
             return true;
+        }
     }
     return false;
 }
@@ -135,8 +136,9 @@ int main(int argc, char** argv)
     // The line the split and the switches see: the program path in quotes, then the
     // arguments left after Harbor's options.
     std::vector<const char*> arguments;
-    for (const std::string& argument : options.arguments)
+    for (const std::string& argument : options.arguments) {
         arguments.push_back(argument.c_str());
+    }
     const std::string commandLine =
         session::ComposeCommandLine(static_cast<int>(arguments.size()), arguments.data());
 
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
         break;
     }
 
-    if (options.headless)
+    if (options.headless) {
         return RunHeadless(options, commandLine);
+    }
     return RunWindowed(argc, argv, commandLine);
 }

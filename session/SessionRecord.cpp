@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/ReplaceFile.h"
+#include "platform/AtomicFile.h"
 
 #ifndef HARBOR_VERSION
 #define HARBOR_VERSION "unknown"
@@ -188,7 +188,7 @@ std::string SessionRecord::Escape(const std::string& text)
             result += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
                 result += hex;
@@ -218,5 +218,16 @@ std::string SessionRecord::Text() const
 
 bool SessionRecord::Save(const char* path, std::string& error) const
 {
-    return platform::ReplaceFileWhole(path, Text(), error);
+    const std::string text = Text();
+    switch (platform::WriteFileAtomically(path, text.data(), text.size())) {
+    case platform::AtomicWriteResult::Written:
+        return true;
+    case platform::AtomicWriteResult::NotRegular:
+        error = std::string("cannot write ") + path + ": not a regular file";
+        return false;
+    case platform::AtomicWriteResult::Failed:
+        break;
+    }
+    error = std::string("cannot write ") + path;
+    return false;
 }

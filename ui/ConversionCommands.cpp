@@ -37,8 +37,9 @@ void TestClientDialog::OnConvertToCsv()
     ClearStatus();
     const tessel::Short brickType = SelectedBrickType();
     std::unique_ptr<char[]> text = ReadEditorText();
-    if (!text || text[0] == '\0')
+    if (!text || text[0] == '\0') {
         return;
+    }
     ErrorSink sink;
     ReaderWriter* listing = nullptr;
     const tessel::Long code = session_ != nullptr

@@ -33,8 +33,9 @@ constexpr std::uint32_t kChoiceSize = 4 * kPathSize;
 
 void TestClientDialog::OnFileNew()
 {
-    if (!SaveChangesFirst())
+    if (!SaveChangesFirst()) {
         return;
+    }
     host_.SetControlText(handle(), IdEditor, "");
     SetCurrentFile("");
     UpdateTitle();
@@ -48,8 +49,9 @@ bool TestClientDialog::ChooseScriptFile(bool save, char* path, std::uint32_t siz
     request.filterCount = kScriptFilterCount;
     request.path = path;
     request.size = size;
-    if (!(save ? host_.ChooseSaveFile(request) : host_.ChooseOpenFile(request)))
+    if (!(save ? host_.ChooseSaveFile(request) : host_.ChooseOpenFile(request))) {
         return false;
+    }
     path[size - 1] = '\0';
     if (std::strlen(path) >= kPathSize) {
         ShowFailureF("File name too long: %s", path);
@@ -60,14 +62,17 @@ bool TestClientDialog::ChooseScriptFile(bool save, char* path, std::uint32_t siz
 
 void TestClientDialog::OnFileOpen()
 {
-    if (!SaveChangesFirst())
+    if (!SaveChangesFirst()) {
         return;
+    }
     char path[kChoiceSize];
     std::snprintf(path, sizeof path, "%s", kDefaultPattern);
-    if (!ChooseScriptFile(false, path, sizeof path))
+    if (!ChooseScriptFile(false, path, sizeof path)) {
         return;
-    if (LoadScriptFile(path))
+    }
+    if (LoadScriptFile(path)) {
         SetCurrentFile(path);
+    }
     UpdateTitle();
 }
 
@@ -88,8 +93,9 @@ void TestClientDialog::OnFileSaveAs()
     char path[kChoiceSize];
     std::snprintf(path, sizeof path, "%s",
                   currentFile_[0] != '\0' ? currentFile_ : kDefaultPattern);
-    if (!ChooseScriptFile(true, path, sizeof path))
+    if (!ChooseScriptFile(true, path, sizeof path)) {
         return;
+    }
     // An existing file is overwritten without a question; the name is taken as typed.
     WriteEditorFile(path);
     UpdateTitle();
@@ -114,12 +120,14 @@ void TestClientDialog::WriteEditorFile(const char* path)
                   platform::AtomicWriteResult::Written;
     }
     SetCurrentFile(target);
-    if (written)
+    if (written) {
         host_.SetEditModified(handle(), IdEditor, false);
+    }
     // The name is taken all the same, so a second Save tries the same place; but the user
     // is told, since the title alone would suggest the text is safe on disk.
-    if (!written)
+    if (!written) {
         ShowFailureF("Could not write %s", target);
+    }
 }
 
 } // namespace ui

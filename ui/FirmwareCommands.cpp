@@ -65,8 +65,9 @@ void TestClientDialog::OnDownloadFirmware()
     BrickSession::ReleaseReaderWriter(&object);
     // Progress reports arrive as posted messages, handled after this returns, so the flag is
     // in place before the final report can be seen.
-    if (started)
+    if (started) {
         firmwarePending_ = true;
+    }
     FocusEditor();
 }
 

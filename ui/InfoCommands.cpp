@@ -14,8 +14,9 @@ namespace ui {
 
 void TestClientDialog::OnInfo()
 {
-    if (!PortAndLibraryReady())
+    if (!PortAndLibraryReady()) {
         return;
+    }
     tools::SessionBrickAccess access(*session_);
     tools::BrickQueries queries(access);
     // The report's 8 KB buffer lives on the heap rather than the handler's stack.

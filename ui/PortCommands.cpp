@@ -35,8 +35,9 @@ void TestClientDialog::OnOpenPort()
 {
     // At most one handle: the old one goes first, also when the search finds nothing.
     if (brickHandle_ != 0) {
-        if (session_ != nullptr)
+        if (session_ != nullptr) {
             session_->Destroy(brickHandle_);
+        }
         brickHandle_ = 0;
     }
 
@@ -47,8 +48,9 @@ void TestClientDialog::OnOpenPort()
     tessel::Long result = kNoLibrary;
     while (session_ != nullptr && found < kMaxPorts) {
         result = session_->FindPort(query, sizeof query);
-        if (result < 0)
+        if (result < 0) {
             break;
+        }
         // A library that fills the whole buffer leaves no terminator; cut to the buffer.
         query[kPathSize - 1] = '\0';
         std::snprintf(ports[found], kPathSize, "%s", query);
@@ -64,8 +66,9 @@ void TestClientDialog::OnOpenPort()
     if (found > 1) {
         chosen = -1;
         for (int i = 0; i < found && chosen < 0; ++i) {
-            if (host_.AskYesNo(kNoWindow, ports[i], "Select Port"))
+            if (host_.AskYesNo(kNoWindow, ports[i], "Select Port")) {
                 chosen = i;
+            }
         }
         if (chosen < 0) {
             ShowFailure("No port selected");
@@ -85,8 +88,9 @@ void TestClientDialog::OnOpenPort()
 
 bool TestClientDialog::OnPortOpened(const char* portName)
 {
-    if (session_ == nullptr || brickHandle_ == 0)
+    if (session_ == nullptr || brickHandle_ == 0) {
         return false;
+    }
     const WindowHandle window = handle();
 
     tessel::Short kind = 0;
@@ -129,11 +133,13 @@ void TestClientDialog::ShowRange(tessel::Short range)
     // ones are not.
     const int buttons[] = {IdRangeShort, IdRangeMedium, IdRangeLong};
     for (int i = 0; i < 3; ++i) {
-        if (range != tessel::RangeShort + i)
+        if (range != tessel::RangeShort + i) {
             host_.SetCheck(window, buttons[i], false);
+        }
     }
-    if (range >= tessel::RangeShort && range <= tessel::RangeLong)
+    if (range >= tessel::RangeShort && range <= tessel::RangeLong) {
         host_.SetCheck(window, buttons[range - tessel::RangeShort], true);
+    }
 }
 
 bool TestClientDialog::ReadRange()
@@ -150,17 +156,20 @@ bool TestClientDialog::ReadRange()
 tessel::Short TestClientDialog::DetectBrick(char* name)
 {
     name[0] = '\0';
-    if (session_ == nullptr)
+    if (session_ == nullptr) {
         return tessel::BrickNone;
+    }
     tessel::Short type = tessel::BrickNone;
     tessel::Long extra = 0;
-    if (session_->FindBrick(brickHandle_, &type, &extra) < 0)
+    if (session_->FindBrick(brickHandle_, &type, &extra) < 0) {
         return tessel::BrickNone;
+    }
 
-    if (type >= 0 && type < kBrickTypeCount)
+    if (type >= 0 && type < kBrickTypeCount) {
         std::snprintf(name, kBrickNameSize, "%s", kBrickTypeNames[type]);
-    else
+    } else {
         std::snprintf(name, kBrickNameSize, "unknown brick type %d", type);
+    }
 
     // Only the two translation targets follow the brick that answered.
     if (type == tessel::BrickRover || type == tessel::BrickOnyx2) {
@@ -177,8 +186,9 @@ void TestClientDialog::OnClosePort()
         ShowStatus("Not open");
         return;
     }
-    if (session_ != nullptr)
+    if (session_ != nullptr) {
         session_->Destroy(brickHandle_);
+    }
     brickHandle_ = 0;
     RecordPort("");
     ShowStatus("Closed");
@@ -214,15 +224,17 @@ void TestClientDialog::OnTest()
 
         if (status == tessel::kBrickTypeChanged) {
             char name[kBrickNameSize];
-            if (DetectBrick(name) != tessel::BrickNone)
+            if (DetectBrick(name) != tessel::BrickNone) {
                 ShowStatusF("Brick type changed to %s", name);
-            else
+            } else {
                 ShowFailure("No brick");
+            }
             return;
         }
 
-        if (repairs < kMaxQuietRepairs && QuietRepair(status))
+        if (repairs < kMaxQuietRepairs && QuietRepair(status)) {
             continue;
+        }
 
         // A library that gives no text (or none at all) still leaves the user a reason. The
         // catalogue text may name several states ("A | B"); one that does not fit ends after
@@ -245,8 +257,9 @@ void TestClientDialog::OnTest()
 
 void TestClientDialog::OnStatistics()
 {
-    if (!PortReady())
+    if (!PortReady()) {
         return;
+    }
     char text[kStatusSize] = {};
     tessel::Short value = 0;
     if (session_->Get(brickHandle_, tessel::PropStatistics, &value, text, sizeof text) < 0) {
@@ -259,8 +272,9 @@ void TestClientDialog::OnStatistics()
 
 void TestClientDialog::OnRange(tessel::Short range)
 {
-    if (brickHandle_ == 0 || session_ == nullptr)
+    if (brickHandle_ == 0 || session_ == nullptr) {
         return;
+    }
     const tessel::Long code = session_->Set(brickHandle_, tessel::PropRange, range);
     if (code < 0) {
         // The button clicked shows a range the tower did not take.

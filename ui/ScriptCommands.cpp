@@ -46,8 +46,9 @@ bool TestClientDialog::PortAndLibraryReady()
 
 bool TestClientDialog::AutoClear(tessel::Short brickType)
 {
-    if (!host_.IsChecked(handle(), IdAutoClear))
+    if (!host_.IsChecked(handle(), IdAutoClear)) {
         return true;
+    }
     const tessel::Long cleared = RunCommand(kClearCommand, brickType);
     if (cleared < 0) {
         ShowError(cleared, nullptr);
@@ -59,13 +60,15 @@ bool TestClientDialog::AutoClear(tessel::Short brickType)
 
 ReaderWriter* TestClientDialog::TranslateEditorForRun(bool offerTroubleShooter)
 {
-    if (!PortReady())
+    if (!PortReady()) {
         return nullptr;
+    }
     ClearStatus();
     const tessel::Short brickType = SelectedBrickType();
     const std::unique_ptr<char[]> text = ReadEditorText();
-    if (!text || text[0] == '\0')
+    if (!text || text[0] == '\0') {
         return nullptr;
+    }
     const std::int32_t sourceType = SelectedSourceType();
 
     ErrorSink sink;
@@ -76,8 +79,9 @@ ReaderWriter* TestClientDialog::TranslateEditorForRun(bool offerTroubleShooter)
         BrickSession::ReleaseReaderWriter(&object);
         PlaceEditorCaret(sink.GetPosition());
         ShowError(code, &sink);
-        if (offerTroubleShooter)
+        if (offerTroubleShooter) {
             OfferTroubleShooter(code);
+        }
         FocusEditor();
         return nullptr;
     }
@@ -97,8 +101,9 @@ void TestClientDialog::OnValidate()
     }
     ClearStatus();
     const std::unique_ptr<char[]> text = ReadEditorText();
-    if (!text || text[0] == '\0')
+    if (!text || text[0] == '\0') {
         return;
+    }
 
     // Whatever the Source list shows, validation checks the text as a script.
     ErrorSink sink;
@@ -118,8 +123,9 @@ void TestClientDialog::OnValidate()
 void TestClientDialog::OnExecute()
 {
     ReaderWriter* object = TranslateEditorForRun(true);
-    if (object == nullptr)
+    if (object == nullptr) {
         return;
+    }
 
     tessel::Long result = 0;
     ReaderWriter* resultFile = nullptr;
@@ -132,10 +138,11 @@ void TestClientDialog::OnExecute()
     if (code >= 0) {
         const std::unique_ptr<char[]> output = ReadFileText(resultFile);
         BrickSession::ReleaseReaderWriter(&resultFile);
-        if (output)
+        if (output) {
             ShowStatusF("Exec result: %d (%s)", static_cast<int>(result), output.get());
-        else
+        } else {
             ShowStatus("Exec ok");
+        }
     } else {
         BrickSession::ReleaseReaderWriter(&resultFile);
         ShowError(code, nullptr);
@@ -147,26 +154,30 @@ void TestClientDialog::OnExecute()
 void TestClientDialog::OnExecuteAsync()
 {
     ReaderWriter* object = TranslateEditorForRun(false);
-    if (object == nullptr)
+    if (object == nullptr) {
         return;
+    }
 
     // The result arrives as WM_USER+3. A call refused outright never reports back, so its
     // refusal is shown here; otherwise the user would be left with an empty status box.
     const tessel::Long code = StartAsyncExec(object);
     BrickSession::ReleaseReaderWriter(&object);
-    if (code < 0)
+    if (code < 0) {
         ShowError(code, nullptr);
+    }
     FocusEditor();
 }
 
 void TestClientDialog::OnDownload()
 {
-    if (!PortReady())
+    if (!PortReady()) {
         return;
+    }
     ClearStatus();
     const std::unique_ptr<char[]> text = ReadEditorText();
-    if (!text || text[0] == '\0')
+    if (!text || text[0] == '\0') {
         return;
+    }
     const std::int32_t sourceType = SelectedSourceType();
     const tessel::Short brickType = SelectedBrickType();
 
@@ -174,8 +185,9 @@ void TestClientDialog::OnDownload()
     // start the next stress iteration.
     stressIteration_ = 0;
 
-    if (!AutoClear(brickType))
+    if (!AutoClear(brickType)) {
         return;
+    }
 
     ErrorSink sink;
     ReaderWriter* object = nullptr;
@@ -195,8 +207,9 @@ void TestClientDialog::OnDownload()
 
 void TestClientDialog::OnDownloadFile()
 {
-    if (!PortReady())
+    if (!PortReady()) {
         return;
+    }
     char fileName[kPathSize] = {};
     host_.GetControlText(handle(), IdDownloadFileName, fileName, sizeof fileName);
     // Not the brick's fault: no Trouble Shooter. A FIFO would block the library's read.
@@ -208,8 +221,9 @@ void TestClientDialog::OnDownloadFile()
 
     stressIteration_ = 0;
 
-    if (!AutoClear(brickType))
+    if (!AutoClear(brickType)) {
         return;
+    }
 
     // A file is either a script or assembler source; no selection counts as Script.
     const int selected = host_.ListSelection(handle(), IdSourceList);
@@ -241,10 +255,11 @@ void TestClientDialog::OnReceive()
         return;
     }
     receiving_ = host_.IsChecked(handle(), IdReceive);
-    if (receiving_)
+    if (receiving_) {
         session_->Exec(brickHandle_, nullptr, nullptr, nullptr, ReceiveCallback, CallbackContext());
-    else
+    } else {
         session_->Exec(brickHandle_, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
 }
 
 void TestClientDialog::OnDownloadProgress(std::int32_t status, std::int32_t count)
@@ -278,10 +293,12 @@ void TestClientDialog::OnDownloadProgress(std::int32_t status, std::int32_t coun
     }
     const std::uint32_t elapsed = host_.TickCount() - downloadStart_;
     ShowStatusF("Downloaded ok (%d mS)", static_cast<int>(elapsed));
-    if (host_.IsChecked(handle(), IdAutoRun))
+    if (host_.IsChecked(handle(), IdAutoRun)) {
         RunCommand(kStartCommand, tessel::BrickOnyx2);
-    if (stressIteration_ > 0)
+    }
+    if (stressIteration_ > 0) {
         host_.PostMessage(handle(), kMsgStressNext, 0, 0);
+    }
 }
 
 void TestClientDialog::OnExecResult(std::int32_t status, ReaderWriter* result)
@@ -296,10 +313,11 @@ void TestClientDialog::OnExecResult(std::int32_t status, ReaderWriter* result)
     }
     const std::unique_ptr<char[]> text = ReadFileText(result);
     BrickSession::ReleaseReaderWriter(&result);
-    if (text)
+    if (text) {
         ShowStatusF("Exec result: %s", text.get());
-    else
+    } else {
         ShowStatus("Exec ok");
+    }
 }
 
 void TestClientDialog::OnBrickMessage(std::int32_t status, std::int32_t number)

@@ -27,17 +27,21 @@ constexpr std::size_t kBaseSpaces = 200;
 // not wholly a number (blanks around it aside), or that does not fit, counts as 0.
 std::int32_t ParseIterationCount(const char* text)
 {
-    while (std::isspace(static_cast<unsigned char>(*text)))
+    while (std::isspace(static_cast<unsigned char>(*text))) {
         ++text;
+    }
     const char* digits = *text == '-' || *text == '+' ? text + 1 : text;
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) {
         return 0;
+    }
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
-    while (std::isspace(static_cast<unsigned char>(*end)))
+    while (std::isspace(static_cast<unsigned char>(*end))) {
         ++end;
-    if (*end != '\0' || value < INT32_MIN || value > INT32_MAX)
+    }
+    if (*end != '\0' || value < INT32_MIN || value > INT32_MAX) {
         return 0;
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -47,8 +51,9 @@ const tessel::Long kNoLibrary = static_cast<tessel::Long>(tessel::kLinkFailed);
 
 void TestClientDialog::OnStress()
 {
-    if (!PortReady())
+    if (!PortReady()) {
         return;
+    }
     ClearStatus();
     stressIteration_ = 1;
     StressStep();
@@ -69,8 +74,9 @@ void TestClientDialog::StressStep()
     }
 
     std::unique_ptr<char[]> text = ReadEditorText();
-    if (!text || text[0] == '\0')
+    if (!text || text[0] == '\0') {
         return;
+    }
 
     const std::size_t length = std::strlen(text.get());
     const std::size_t spaces = static_cast<std::size_t>(stressIteration_) + kBaseSpaces;

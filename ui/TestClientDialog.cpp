@@ -139,8 +139,9 @@ const char* FileNamePart(const char* path)
 {
     const char* name = path;
     for (const char* p = path; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\')
+        if (*p == '/' || *p == '\\') {
             name = p + 1;
+        }
     }
     return name;
 }
@@ -152,11 +153,9 @@ const DialogTemplate& TestClientDialogTemplate()
     return kTemplate;
 }
 
-TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine,
-                                   SessionRecord* record)
+TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine, SessionRecord* record)
     : ownRecord_(record == nullptr ? std::make_unique<SessionRecord>() : nullptr),
-      record_(record != nullptr ? *record : *ownRecord_), recorder_(host, record_),
-      host_(recorder_)
+      record_(record != nullptr ? *record : *ownRecord_), recorder_(host, record_), host_(recorder_)
 {
     postTarget_.host = &host_;
 
@@ -184,8 +183,9 @@ TestClientDialog::TestClientDialog(WindowHost& host, const char* commandLine,
     RecordStartFacts(parts.settingsPath.c_str());
 
     traceOptions_ = session::ReadTraceOptions(parts.settingsPath.c_str());
-    if (session_ != nullptr)
+    if (session_ != nullptr) {
         session::ApplyTraceOptions(*session_, traceOptions_);
+    }
 }
 
 TestClientDialog::~TestClientDialog()
@@ -201,8 +201,9 @@ TestClientDialog::~TestClientDialog()
 bool TestClientDialog::Create()
 {
     const WindowHandle window = host_.CreateDialogWindow(TestClientDialogTemplate(), this);
-    if (window == kNoWindow)
+    if (window == kNoWindow) {
         return false;
+    }
     host_.ShowWindow(window);
     return true;
 }
@@ -347,8 +348,9 @@ void TestClientDialog::OnCustomMessage(Message message, WParam wParam, LParam lP
         break;
     }
     case kMsgExecResult:
-        if (execsInFlight_ > 0)
+        if (execsInFlight_ > 0) {
             --execsInFlight_;
+        }
         OnExecResult(status, reinterpret_cast<ReaderWriter*>(lParam));
         break;
     case kMsgBrickMessage:
@@ -401,8 +403,9 @@ void TestClientDialog::OnInitDialog()
     if (currentFile_[0] != '\0') {
         if (LoadScriptFile(currentFile_)) {
             UpdateTitle();
-            if (autoDownload_)
+            if (autoDownload_) {
                 OnDownload();
+            }
         } else {
             currentFile_[0] = '\0';
         }
@@ -434,8 +437,9 @@ void TestClientDialog::OnExit()
     if (!SaveChangesFirst()) {
         return;
     }
-    if (handle() != kNoWindow)
+    if (handle() != kNoWindow) {
         host_.DestroyWindow(handle());
+    }
     host_.PostQuit(0);
 }
 
@@ -466,8 +470,9 @@ std::unique_ptr<char[]> TestClientDialog::ReadEditorText()
     // catches a text that grew in between, since a full buffer means there may be more.
     std::uint32_t n = 1024;
     const std::uint32_t length = host_.GetControlTextLength(handle(), IdEditor);
-    while (n < length + 2 && n < 0x40000000u)
+    while (n < length + 2 && n < 0x40000000u) {
         n *= 2;
+    }
     for (;;) {
         std::unique_ptr<char[]> text(new (std::nothrow) char[n + 1]);
         if (!text) {
@@ -477,8 +482,9 @@ std::unique_ptr<char[]> TestClientDialog::ReadEditorText()
         }
         const std::uint32_t got = host_.GetControlText(handle(), IdEditor, text.get(), n);
         text[got < n ? got : n] = '\0';
-        if (got + 1 < n || n >= 0x40000000u)
+        if (got + 1 < n || n >= 0x40000000u) {
             return text;
+        }
         n *= 2;
     }
 }
@@ -512,8 +518,9 @@ void TestClientDialog::UpdateTitle()
 
 bool TestClientDialog::LoadScriptFile(const char* path)
 {
-    if (path == nullptr || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0') {
         return false;
+    }
     // A FIFO or a device would block the open or never end; a folder has no bytes to show.
     bool notRegular = false;
     std::FILE* file = platform::OpenRegularFile(path, &notRegular);
@@ -553,8 +560,9 @@ bool TestClientDialog::LoadScriptFile(const char* path)
 
 tessel::Long TestClientDialog::RunCommand(const char* text, tessel::Short brickType)
 {
-    if (session_ == nullptr)
+    if (session_ == nullptr) {
         return static_cast<tessel::Long>(tessel::kLinkFailed);
+    }
     ReaderWriter* object = nullptr;
     tessel::Long code = session_->TranslateText(brickType, tessel::FileScript, text, &object,
                                                 nullptr, nullptr, nullptr);
@@ -567,10 +575,12 @@ tessel::Long TestClientDialog::RunCommand(const char* text, tessel::Short brickT
 
 std::unique_ptr<char[]> TestClientDialog::ReadFileText(ReaderWriter* file)
 {
-    if (file == nullptr)
+    if (file == nullptr) {
         return nullptr;
-    if (file->openRead().packedCode() != RwOk.packedCode())
+    }
+    if (file->openRead().packedCode() != RwOk.packedCode()) {
         return nullptr;
+    }
     std::unique_ptr<char[]> text;
     const std::int32_t size = file->size();
     if (size > 0) {
@@ -611,12 +621,14 @@ bool TestClientDialog::DownloadObject(ReaderWriter* object)
 
 tessel::Long TestClientDialog::StartAsyncExec(ReaderWriter* object)
 {
-    if (session_ == nullptr)
+    if (session_ == nullptr) {
         return static_cast<tessel::Long>(tessel::kLinkFailed);
+    }
     const tessel::Long code = session_->ExecCode(brickHandle_, object, &asyncResult_, nullptr,
                                                  ExecCallback, CallbackContext());
-    if (code >= 0)
+    if (code >= 0) {
         ++execsInFlight_;
+    }
     return code;
 }
 
@@ -629,8 +641,9 @@ void TestClientDialog::ShowStatusV(const char* format, va_list args, bool failur
 {
     char text[kFormattedStatusSize];
     std::vsnprintf(text, sizeof text, format, args);
-    if (failure)
+    if (failure) {
         failureShown_ = true;
+    }
     ShowStatus(text);
 }
 
@@ -682,8 +695,9 @@ namespace {
 bool PostFromCallback(void* context, Message message, tessel::Long status, LParam lParam)
 {
     const auto* target = static_cast<const PostTarget*>(context);
-    if (target == nullptr || target->host == nullptr)
+    if (target == nullptr || target->host == nullptr) {
         return false;
+    }
     return target->host->PostMessage(
         target->window, message, static_cast<WParam>(static_cast<std::uint32_t>(status)), lParam);
 }
@@ -693,8 +707,9 @@ bool PostFromCallback(void* context, Message message, tessel::Long status, LPara
 int TSL_STDCALL TestClientDialog::DownloadCallback(tessel::Long status, void* context,
                                                    tessel::Long count, ReaderWriter* result)
 {
-    if (context == nullptr)
+    if (context == nullptr) {
         return 0;
+    }
     PostFromCallback(context, kMsgDownloadProgress, status, count);
     return 1;
 }
@@ -717,8 +732,9 @@ int TSL_STDCALL TestClientDialog::ExecCallback(tessel::Long status, void* contex
 int TSL_STDCALL TestClientDialog::ReceiveCallback(tessel::Long status, void* context,
                                                   tessel::Long count, ReaderWriter* result)
 {
-    if (context == nullptr)
+    if (context == nullptr) {
         return 0;
+    }
     PostFromCallback(context, kMsgBrickMessage, status, count);
     return 1;
 }

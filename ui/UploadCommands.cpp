@@ -11,8 +11,9 @@ namespace ui {
 
 void TestClientDialog::OnUpload()
 {
-    if (!PortAndLibraryReady())
+    if (!PortAndLibraryReady()) {
         return;
+    }
     tools::SessionBrickAccess access(*session_);
     tools::BrickQueries queries(access);
     tools::ProgramUpload upload(queries);
@@ -40,8 +41,9 @@ void TestClientDialog::OnUpload()
 tessel::Long TestClientDialog::AppendTaskLine(int task, std::int32_t start, std::int32_t size,
                                               std::int32_t taskByte, std::string& lines)
 {
-    if (session_ == nullptr)
+    if (session_ == nullptr) {
         return static_cast<tessel::Long>(tessel::kLinkFailed);
+    }
     tools::SessionBrickAccess access(*session_);
     tools::BrickQueries queries(access);
     return tools::ProgramUpload(queries).AppendTaskLine(brickHandle_, task, start, size, taskByte,
@@ -51,8 +53,9 @@ tessel::Long TestClientDialog::AppendTaskLine(int task, std::int32_t start, std:
 tessel::Long TestClientDialog::AppendSubLine(int sub, std::int32_t start, std::int32_t size,
                                              std::string& lines)
 {
-    if (session_ == nullptr)
+    if (session_ == nullptr) {
         return static_cast<tessel::Long>(tessel::kLinkFailed);
+    }
     tools::SessionBrickAccess access(*session_);
     tools::BrickQueries queries(access);
     return tools::ProgramUpload(queries).AppendSubLine(brickHandle_, sub, start, size, lines);

@@ -71,8 +71,9 @@ struct DialogTemplate {
     const ControlSpec* Find(int id) const
     {
         for (int i = 0; i < controlCount; ++i) {
-            if (controls[i].id == id)
+            if (controls[i].id == id) {
                 return &controls[i];
+            }
         }
         return nullptr;
     }

@@ -48,8 +48,9 @@ const HeadlessHost::Window* HeadlessHost::find(WindowHandle window) const
 HeadlessHost::Control* HeadlessHost::control(WindowHandle dialog, int id)
 {
     Window* window = find(dialog);
-    if (window == nullptr)
+    if (window == nullptr) {
         return nullptr;
+    }
     auto it = window->controls.find(id);
     return it == window->controls.end() ? nullptr : &it->second;
 }
@@ -57,24 +58,27 @@ HeadlessHost::Control* HeadlessHost::control(WindowHandle dialog, int id)
 const HeadlessHost::Control* HeadlessHost::control(WindowHandle dialog, int id) const
 {
     const Window* window = find(dialog);
-    if (window == nullptr)
+    if (window == nullptr) {
         return nullptr;
+    }
     auto it = window->controls.find(id);
     return it == window->controls.end() ? nullptr : &it->second;
 }
 
 void HeadlessHost::emit(HeadlessEvent event)
 {
-    if (listener_)
+    if (listener_) {
         listener_(event);
+    }
 }
 
 // --- windows ----------------------------------------------------------------------------
 
 WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     const WindowHandle handle = nextHandle_++;
     Window& window = windows_[handle];
     window.object = object;
@@ -82,8 +86,9 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
     window.title = layout.caption ? layout.caption : "";
     for (int i = 0; i < layout.controlCount; ++i) {
         const ControlSpec& spec = layout.controls[i];
-        if (spec.id == kNoControlId)
+        if (spec.id == kNoControlId) {
             continue;
+        }
         Control& item = window.controls[spec.id];
         item.kind = spec.kind;
         item.style = spec.style;
@@ -100,8 +105,9 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
     for (int m = 0; m < layout.menuCount; ++m) {
         for (int i = 0; i < layout.menus[m].itemCount; ++i) {
             const MenuItemSpec& item = layout.menus[m].items[i];
-            if (item.caption != nullptr)
+            if (item.caption != nullptr) {
                 window.menuIds.insert(item.id);
+            }
         }
     }
     {
@@ -115,8 +121,9 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
 
 WindowHandle HeadlessHost::CreatePlainWindow(const char* className, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     const WindowHandle handle = nextHandle_++;
     Window& window = windows_[handle];
     window.object = object;
@@ -131,15 +138,17 @@ WindowHandle HeadlessHost::CreatePlainWindow(const char* className, WindowObject
 
 void HeadlessHost::ShowWindow(WindowHandle window)
 {
-    if (Window* w = find(window))
+    if (Window* w = find(window)) {
         w->visible = true;
+    }
 }
 
 void HeadlessHost::DestroyWindow(WindowHandle window)
 {
     Window* w = find(window);
-    if (w == nullptr)
+    if (w == nullptr) {
         return;
+    }
     RetireWindow(mutex_, live_, queue_, window, *w->object);
     windows_.erase(window);
 }
@@ -147,8 +156,9 @@ void HeadlessHost::DestroyWindow(WindowHandle window)
 void HeadlessHost::SetWindowTitle(WindowHandle window, const char* title)
 {
     Window* w = find(window);
-    if (w == nullptr)
+    if (w == nullptr) {
         return;
+    }
     w->title = title ? title : "";
     emit({HeadlessEvent::Kind::Title, "", w->title});
 }
@@ -156,8 +166,9 @@ void HeadlessHost::SetWindowTitle(WindowHandle window, const char* title)
 WindowHandle HeadlessHost::FindWindowOfClass(const char* className) const
 {
     for (const auto& [handle, window] : windows_) {
-        if (!window.dialog && window.className == className)
+        if (!window.dialog && window.className == className) {
             return handle;
+        }
     }
     return kNoWindow;
 }
@@ -185,8 +196,9 @@ bool HeadlessHost::PostMessage(WindowHandle window, Message message, WParam wPar
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0)
+        if (live_.count(window) == 0) {
             return false;
+        }
         queue_.push_back({window, message, wParam, lParam});
     }
     queued_.notify_all();
@@ -197,11 +209,13 @@ LResult HeadlessHost::SendMessage(WindowHandle window, Message message, WParam w
                                   LParam lParam)
 {
     Window* w = find(window);
-    if (w == nullptr)
+    if (w == nullptr) {
         return 0;
+    }
     LResult result = 0;
-    if (!w->object->OnMessage(message, wParam, lParam, result))
+    if (!w->object->OnMessage(message, wParam, lParam, result)) {
         return 0;
+    }
     return result;
 }
 
@@ -209,8 +223,9 @@ void HeadlessHost::PostQuit(int exitCode)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_)
+        if (!quit_) {
             exitCode_ = exitCode;
+        }
         quit_ = true;
     }
     queued_.notify_all();
@@ -237,8 +252,9 @@ std::size_t HeadlessHost::QueuedMessages()
 bool HeadlessHost::takeMessage(Posted& posted)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty())
+    if (queue_.empty()) {
         return false;
+    }
     posted = queue_.front();
     queue_.pop_front();
     return true;
@@ -279,10 +295,12 @@ bool HeadlessHost::PumpMessage()
         }
         // As with a real queue, the quit request is seen once the posted messages are gone,
         // and it stays pending for the outer loop.
-        if (QuitRequested())
+        if (QuitRequested()) {
             return false;
-        if (idle_ && idle_())
+        }
+        if (idle_ && idle_()) {
             return true;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         queued_.wait(lock, [this] { return !queue_.empty() || quit_; });
     }
@@ -300,8 +318,9 @@ int HeadlessHost::RunMessageLoop()
 void HeadlessHost::SetControlText(WindowHandle dialog, int id, const char* text)
 {
     Control* c = control(dialog, id);
-    if (c == nullptr)
+    if (c == nullptr) {
         return;
+    }
     c->text = text ? text : "";
     c->selStart = c->selEnd = 0;
     c->modified = false;
@@ -313,8 +332,9 @@ void HeadlessHost::SetControlText(WindowHandle dialog, int id, const char* text)
 std::uint32_t HeadlessHost::GetControlText(WindowHandle dialog, int id, char* buffer,
                                            std::uint32_t size)
 {
-    if (buffer == nullptr || size == 0)
+    if (buffer == nullptr || size == 0) {
         return 0;
+    }
     const Control* c = control(dialog, id);
     std::uint32_t n = 0;
     if (c != nullptr) {
@@ -340,8 +360,9 @@ std::string HeadlessHost::ControlText(WindowHandle dialog, int id) const
 
 void HeadlessHost::SetCheck(WindowHandle dialog, int id, bool checked)
 {
-    if (Control* c = control(dialog, id))
+    if (Control* c = control(dialog, id)) {
         c->checked = checked;
+    }
 }
 
 bool HeadlessHost::IsChecked(WindowHandle dialog, int id)
@@ -352,8 +373,9 @@ bool HeadlessHost::IsChecked(WindowHandle dialog, int id)
 
 void HeadlessHost::EnableControl(WindowHandle dialog, int id, bool enabled)
 {
-    if (Control* c = control(dialog, id))
+    if (Control* c = control(dialog, id)) {
         c->enabled = enabled;
+    }
 }
 
 bool HeadlessHost::IsControlEnabled(WindowHandle dialog, int id)
@@ -364,8 +386,9 @@ bool HeadlessHost::IsControlEnabled(WindowHandle dialog, int id)
 
 void HeadlessHost::ShowControl(WindowHandle dialog, int id, bool visible)
 {
-    if (Control* c = control(dialog, id))
+    if (Control* c = control(dialog, id)) {
         c->visible = visible;
+    }
 }
 
 bool HeadlessHost::IsControlVisible(WindowHandle dialog, int id)
@@ -377,8 +400,9 @@ bool HeadlessHost::IsControlVisible(WindowHandle dialog, int id)
 int HeadlessHost::ListAdd(WindowHandle dialog, int id, const char* text)
 {
     Control* c = control(dialog, id);
-    if (c == nullptr)
+    if (c == nullptr) {
         return -1;
+    }
     c->entries.emplace_back(text ? text : "");
     return static_cast<int>(c->entries.size()) - 1;
 }
@@ -386,8 +410,9 @@ int HeadlessHost::ListAdd(WindowHandle dialog, int id, const char* text)
 void HeadlessHost::ListSelect(WindowHandle dialog, int id, int index)
 {
     Control* c = control(dialog, id);
-    if (c == nullptr)
+    if (c == nullptr) {
         return;
+    }
     c->selection = index >= 0 && index < static_cast<int>(c->entries.size()) ? index : -1;
 }
 
@@ -406,8 +431,9 @@ int HeadlessHost::ListCount(WindowHandle dialog, int id)
 std::string HeadlessHost::ListEntry(WindowHandle dialog, int id, int index) const
 {
     const Control* c = control(dialog, id);
-    if (c == nullptr || index < 0 || index >= static_cast<int>(c->entries.size()))
+    if (c == nullptr || index < 0 || index >= static_cast<int>(c->entries.size())) {
         return {};
+    }
     return c->entries[index];
 }
 
@@ -415,8 +441,9 @@ void HeadlessHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t st
                                     std::int32_t end)
 {
     Control* c = control(dialog, id);
-    if (c == nullptr)
+    if (c == nullptr) {
         return;
+    }
     const auto length = static_cast<std::int64_t>(c->text.size());
     auto clamp = [length](std::int32_t v) {
         // As EM_SETSEL: -1 (or any offset past the end) means the end.
@@ -429,8 +456,9 @@ void HeadlessHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t st
 void HeadlessHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
 {
     Control* c = control(dialog, id);
-    if (c == nullptr)
+    if (c == nullptr) {
         return;
+    }
     // No undo here: nobody types into the headless editor after the fact.
     SetControlText(dialog, id, text);
     c->modified = true;
@@ -444,25 +472,29 @@ bool HeadlessHost::IsEditModified(WindowHandle dialog, int id)
 
 void HeadlessHost::SetEditModified(WindowHandle dialog, int id, bool modified)
 {
-    if (Control* c = control(dialog, id))
+    if (Control* c = control(dialog, id)) {
         c->modified = modified;
+    }
 }
 
 void HeadlessHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
                                     std::int32_t* end)
 {
     const Control* c = control(dialog, id);
-    if (start)
+    if (start) {
         *start = c ? c->selStart : 0;
-    if (end)
+    }
+    if (end) {
         *end = c ? c->selEnd : 0;
+    }
 }
 
 void HeadlessHost::SetFocus(WindowHandle dialog, int id)
 {
     Window* w = find(dialog);
-    if (w != nullptr && w->controls.count(id) != 0)
+    if (w != nullptr && w->controls.count(id) != 0) {
         w->focus = id;
+    }
 }
 
 int HeadlessHost::FocusedControl(WindowHandle dialog)
@@ -474,16 +506,19 @@ int HeadlessHost::FocusedControl(WindowHandle dialog)
 bool HeadlessHost::Click(WindowHandle dialog, int id)
 {
     Window* w = find(dialog);
-    if (w == nullptr)
+    if (w == nullptr) {
         return false;
+    }
     auto it = w->controls.find(id);
     if (it == w->controls.end()) {
-        if (w->menuIds.count(id) == 0)
+        if (w->menuIds.count(id) == 0) {
             return false;
+        }
     } else {
         Control& c = it->second;
-        if (!c.enabled)
+        if (!c.enabled) {
             return false;
+        }
         if (c.kind == ControlKind::CheckBox) {
             c.checked = !c.checked;
         } else if (c.kind == ControlKind::RadioButton) {
@@ -491,14 +526,17 @@ bool HeadlessHost::Click(WindowHandle dialog, int id)
             // buttons from a group start up to the next one.
             std::size_t first = 0;
             for (std::size_t i = 0; i < w->radioOrder.size(); ++i) {
-                if (w->radioGroupStart[w->radioOrder[i]])
+                if (w->radioGroupStart[w->radioOrder[i]]) {
                     first = i;
-                if (w->radioOrder[i] == id)
+                }
+                if (w->radioOrder[i] == id) {
                     break;
+                }
             }
             for (std::size_t i = first; i < w->radioOrder.size(); ++i) {
-                if (i > first && w->radioGroupStart[w->radioOrder[i]])
+                if (i > first && w->radioGroupStart[w->radioOrder[i]]) {
                     break;
+                }
                 w->controls[w->radioOrder[i]].checked = false;
             }
             c.checked = true;
@@ -517,8 +555,9 @@ Answer HeadlessHost::answerQuestion(const char* text)
         answers_.pop_front();
         return answer;
     }
-    if (!choice_.empty())
+    if (!choice_.empty()) {
         return choice_ == (text ? text : "") ? Answer::Yes : Answer::No;
+    }
     return defaultAnswer_ ? Answer::Yes : Answer::No;
 }
 
@@ -586,8 +625,9 @@ void HeadlessHost::Beep()
 
 std::uint32_t HeadlessHost::TickCount()
 {
-    if (ticksFixed_)
+    if (ticksFixed_) {
         return fixedTicks_;
+    }
     return static_cast<std::uint32_t>(SteadyMilliseconds() - startTicks_);
 }
 

@@ -9,6 +9,7 @@
 #include <istream>
 #include <ostream>
 
+#include "session/SessionRecord.h"
 #include "troubleshooter/HeadlessHelpViewer.h"
 #include "ui/TestClientDialog.h"
 
@@ -115,8 +116,9 @@ bool EqualNoCase(const std::string& a, const char* b)
     std::size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
     }
     return i == a.size() && b[i] == '\0';
 }
@@ -128,19 +130,23 @@ const CommandSpec* MatchCommand(const std::string& line, std::string& argument)
     std::size_t bestLength = 0;
     for (const CommandSpec& spec : kCommands) {
         const std::size_t n = std::char_traits<char>::length(spec.name);
-        if (n <= bestLength || line.size() < n)
+        if (n <= bestLength || line.size() < n) {
             continue;
-        if (!EqualNoCase(line.substr(0, n), spec.name))
+        }
+        if (!EqualNoCase(line.substr(0, n), spec.name)) {
             continue;
-        if (line.size() > n && line[n] != ' ' && line[n] != '\t')
+        }
+        if (line.size() > n && line[n] != ' ' && line[n] != '\t') {
             continue;
+        }
         best = &spec;
         bestLength = n;
     }
     if (best != nullptr) {
         std::size_t start = bestLength;
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
             ++start;
+        }
         argument = line.substr(start);
     }
     return best;
@@ -150,27 +156,33 @@ std::string Trim(const std::string& text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) {
         ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+    }
+    while (end > begin &&
+           (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) {
         --end;
+    }
     return text.substr(begin, end - begin);
 }
 
 // "on"/"yes"/"1" and "off"/"no"/"0"; -1 for anything else.
 int ParseSwitch(const std::string& text)
 {
-    if (EqualNoCase(text, "on") || EqualNoCase(text, "yes") || text == "1")
+    if (EqualNoCase(text, "on") || EqualNoCase(text, "yes") || text == "1") {
         return 1;
-    if (EqualNoCase(text, "off") || EqualNoCase(text, "no") || text == "0")
+    }
+    if (EqualNoCase(text, "off") || EqualNoCase(text, "no") || text == "0") {
         return 0;
+    }
     return -1;
 }
 
 bool ParseInt(const std::string& text, long& value)
 {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     return end != nullptr && *end == '\0';
@@ -189,8 +201,9 @@ HeadlessRunner::HeadlessRunner(HeadlessHost& host, TestClientDialog& dialog, std
     : host_(host), dialog_(dialog), in_(in), out_(out), err_(err), options_(options)
 {
     host_.SetDefaultAnswer(options_.defaultAnswer);
-    if (options_.fixedTicks)
+    if (options_.fixedTicks) {
         host_.FixTickCount(0);
+    }
     host_.SetListener([this](const HeadlessEvent& event) { onEvent(event); });
     host_.SetIdleHandler([this] { return idle(); });
     helpViewer_ = std::make_unique<HeadlessHelpViewer>(
@@ -207,30 +220,8 @@ HeadlessRunner::~HeadlessRunner()
 
 std::string HeadlessRunner::Escape(const std::string& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\n':
-            result += "\\n";
-            break;
-        case '\r':
-            result += "\\r";
-            break;
-        case '\t':
-            result += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-                result += hex;
-            } else {
-                result += c;
-            }
-        }
-    }
-    return result;
+    // The transcript and the session record write a text the same way.
+    return SessionRecord::Escape(text);
 }
 
 std::string HeadlessRunner::Unescape(const std::string& text)
@@ -283,8 +274,9 @@ void HeadlessRunner::onEvent(const HeadlessEvent& event)
               (event.cancelled ? "cancel"
                : event.answer  ? "yes"
                                : "no"));
-        if (event.caption == kOfferCaption)
+        if (event.caption == kOfferCaption) {
             commandFailed_ = true;
+        }
         break;
     case HeadlessEvent::Kind::MessageBox:
         print("message: " + Escape(event.caption) + ": " + Escape(event.text));
@@ -315,8 +307,9 @@ int HeadlessRunner::Run()
     judgeCommand();
     print("done: " + std::to_string(commandsRun_) + " commands, " +
           std::to_string(commandsFailed_) + " failed");
-    if (status_ == HeadlessOk && commandsFailed_ > 0)
+    if (status_ == HeadlessOk && commandsFailed_ > 0) {
         status_ = HeadlessFailed;
+    }
     return status_;
 }
 
@@ -327,10 +320,12 @@ void HeadlessRunner::waitForOperations(int timeoutMs)
         host_.DispatchPending();
         const int inFlight = dialog_.operationsInFlight();
         // A late report of an operation given up on lowers the count below the mark.
-        if (abandoned_ > inFlight)
+        if (abandoned_ > inFlight) {
             abandoned_ = inFlight;
-        if (inFlight <= abandoned_ || host_.QuitRequested())
+        }
+        if (inFlight <= abandoned_ || host_.QuitRequested()) {
             return;
+        }
         const std::int64_t left = deadline - NowMs();
         if (left <= 0) {
             // Given up: later commands do not wait for it again.
@@ -345,24 +340,28 @@ void HeadlessRunner::waitForOperations(int timeoutMs)
 
 void HeadlessRunner::judgeCommand()
 {
-    if (!commandOpen_)
+    if (!commandOpen_) {
         return;
+    }
     commandOpen_ = false;
-    if (commandFailed_ || dialog_.failureShown())
+    if (commandFailed_ || dialog_.failureShown()) {
         ++commandsFailed_;
+    }
     commandFailed_ = false;
     dialog_.ResetFailureShown();
 }
 
 bool HeadlessRunner::idle()
 {
-    if (exitSent_ || host_.QuitRequested())
+    if (exitSent_ || host_.QuitRequested()) {
         return false;
+    }
     // A download or execution started by the last command reports back first, so that
     // scripted sessions are repeatable and its failure counts for that command.
     waitForOperations(options_.waitTimeoutMs);
-    if (host_.QueuedMessages() != 0)
+    if (host_.QueuedMessages() != 0) {
         return true;
+    }
     judgeCommand();
     if (inputEnded_) {
         finish();
@@ -375,8 +374,9 @@ bool HeadlessRunner::idle()
         return true;
     }
     ++lineNumber_;
-    if (!execute(line))
+    if (!execute(line)) {
         finish();
+    }
     return true;
 }
 
@@ -408,8 +408,9 @@ void HeadlessRunner::finish()
     if (dialog_.handle() != kNoWindow) {
         host_.DestroyWindow(dialog_.handle());
     }
-    if (!host_.QuitRequested())
+    if (!host_.QuitRequested()) {
         host_.PostQuit(0);
+    }
 }
 
 bool HeadlessRunner::badCommand(const std::string& message)
@@ -425,8 +426,9 @@ bool HeadlessRunner::badCommand(const std::string& message)
 
 bool HeadlessRunner::click(int id, const std::string& name)
 {
-    if (host_.Click(dialog_.handle(), id))
+    if (host_.Click(dialog_.handle(), id)) {
         return true;
+    }
     print("refused: " + name + " is disabled");
     commandFailed_ = true;
     return false;
@@ -435,16 +437,18 @@ bool HeadlessRunner::click(int id, const std::string& name)
 bool HeadlessRunner::execute(const std::string& rawLine)
 {
     const std::string line = Trim(rawLine);
-    if (line.empty() || line[0] == '#')
+    if (line.empty() || line[0] == '#') {
         return true;
+    }
     std::string argument;
     const CommandSpec* spec = MatchCommand(line, argument);
     if (spec == nullptr) {
         std::string name = line.substr(0, line.find_first_of(" \t"));
         return badCommand("unknown command \"" + name + "\"");
     }
-    if (options_.echo)
+    if (options_.echo) {
         print("> " + Escape(line));
+    }
     // The session's record holds the command whether or not it is echoed.
     dialog_.record().Command(line);
     const WindowHandle window = dialog_.handle();
@@ -456,13 +460,15 @@ bool HeadlessRunner::execute(const std::string& rawLine)
 
     switch (spec->action) {
     case Action::Exit:
-        if (!argument.empty())
+        if (!argument.empty()) {
             return badCommand(name + " takes no argument");
+        }
         finish();
         break;
     case Action::Click:
-        if (!argument.empty())
+        if (!argument.empty()) {
             return badCommand(name + " takes no argument");
+        }
         click(spec->id, name);
         break;
     case Action::ClickChoice:
@@ -472,15 +478,17 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         host_.SetChoice("");
         break;
     case Action::ClickEdit:
-        if (!argument.empty())
+        if (!argument.empty()) {
             host_.SetControlText(window, spec->editId, argument.c_str());
+        }
         click(spec->id, name);
         break;
     case Action::Receive: {
         const int state =
             argument.empty() ? !host_.IsChecked(window, spec->id) : ParseSwitch(argument);
-        if (state < 0)
+        if (state < 0) {
             return badCommand(name + " takes on or off");
+        }
         // The click toggles the box, so it starts from the other state.
         host_.SetCheck(window, spec->id, state == 0);
         click(spec->id, name);
@@ -488,8 +496,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
     }
     case Action::CheckBox: {
         const int state = ParseSwitch(argument);
-        if (state < 0)
+        if (state < 0) {
             return badCommand(name + " takes on or off");
+        }
         host_.SetCheck(window, spec->id, state == 1);
         break;
     }
@@ -498,11 +507,13 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         int index = -1;
         if (!EqualNoCase(argument, "none")) {
             for (int i = 0; i < host_.ListCount(window, spec->id); ++i) {
-                if (EqualNoCase(argument, host_.ListEntry(window, spec->id, i).c_str()))
+                if (EqualNoCase(argument, host_.ListEntry(window, spec->id, i).c_str())) {
                     index = i;
+                }
             }
-            if (index < 0)
+            if (index < 0) {
                 return badCommand(name + " has no entry \"" + argument + "\"");
+            }
         }
         host_.ListSelect(window, spec->id, index);
         break;
@@ -516,16 +527,18 @@ bool HeadlessRunner::execute(const std::string& rawLine)
     case Action::SetCheck: {
         const std::size_t blank = argument.find_first_of(" \t");
         long id = 0;
-        if (!ParseInt(argument.substr(0, blank), id))
+        if (!ParseInt(argument.substr(0, blank), id)) {
             return badCommand(name + " takes a control id");
+        }
         const std::string value =
             blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
         if (spec->action == Action::SetText) {
             host_.SetControlText(window, static_cast<int>(id), Unescape(value).c_str());
         } else {
             const int state = ParseSwitch(value);
-            if (state < 0)
+            if (state < 0) {
                 return badCommand(name + " takes a control id and on or off");
+            }
             host_.SetCheck(window, static_cast<int>(id), state == 1);
         }
         break;
@@ -535,20 +548,24 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         int queued = 0;
         while (start < argument.size()) {
             std::size_t end = argument.find_first_of(" \t", start);
-            if (end == std::string::npos)
+            if (end == std::string::npos) {
                 end = argument.size();
+            }
             const std::string word = argument.substr(start, end - start);
             const int state = EqualNoCase(word, "cancel") ? 2 : ParseSwitch(word);
-            if (state < 0)
+            if (state < 0) {
                 return badCommand(name + " takes yes, no or cancel");
+            }
             host_.QueueAnswer(state == 2 ? Answer::Cancel : state == 1 ? Answer::Yes : Answer::No);
             ++queued;
             start = argument.find_first_not_of(" \t", end);
-            if (start == std::string::npos)
+            if (start == std::string::npos) {
                 break;
+            }
         }
-        if (queued == 0)
+        if (queued == 0) {
             return badCommand(name + " takes yes, no or cancel");
+        }
         break;
     }
     case Action::Expect:
@@ -590,8 +607,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         break;
     case Action::Wait: {
         long ms = options_.waitTimeoutMs;
-        if (!argument.empty() && (!ParseInt(argument, ms) || ms < 0))
+        if (!argument.empty() && (!ParseInt(argument, ms) || ms < 0)) {
             return badCommand(name + " takes milliseconds");
+        }
         waitForOperations(static_cast<int>(ms));
         break;
     }
@@ -600,8 +618,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         const std::int64_t deadline = NowMs() + options_.waitTimeoutMs;
         for (;;) {
             host_.DispatchPending();
-            if (host_.ControlText(dialog_.handle(), IdStatusBox) == wanted)
+            if (host_.ControlText(dialog_.handle(), IdStatusBox) == wanted) {
                 break;
+            }
             const std::int64_t left = deadline - NowMs();
             if (left <= 0 || host_.QuitRequested()) {
                 print("wait: timed out");
@@ -614,14 +633,16 @@ bool HeadlessRunner::execute(const std::string& rawLine)
     }
     case Action::Pump: {
         long ms = 0;
-        if (!ParseInt(argument, ms) || ms < 0)
+        if (!ParseInt(argument, ms) || ms < 0) {
             return badCommand(name + " takes milliseconds");
+        }
         const std::int64_t deadline = NowMs() + ms;
         for (;;) {
             host_.DispatchPending();
             const std::int64_t left = deadline - NowMs();
-            if (left <= 0 || host_.QuitRequested())
+            if (left <= 0 || host_.QuitRequested()) {
                 break;
+            }
             host_.WaitForMessage(static_cast<int>(left));
         }
         break;
@@ -637,8 +658,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         long value = 0;
         const bool topic = EqualNoCase(first, "topic");
         if (topic ? rest.empty()
-                  : (!ParseInt(first, id) || (!rest.empty() && !ParseInt(rest, value))))
+                  : (!ParseInt(first, id) || (!rest.empty() && !ParseInt(rest, value)))) {
             return badCommand(name + " takes a command id and an optional number, or Topic NAME");
+        }
         if (!helpViewer_->IsOpen()) {
             print("refused: no help is open");
             commandFailed_ = true;
@@ -658,8 +680,9 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         const bool done =
             topic ? helpViewer_->ShowTopic(rest)
                   : helpViewer_->Command(static_cast<int>(id), static_cast<std::int32_t>(value));
-        if (!done)
+        if (!done) {
             commandFailed_ = true;
+        }
         break;
     }
     }

@@ -27,8 +27,9 @@ namespace {
 template <class Call> auto Answered(QObject* context, Call&& call) -> decltype(call())
 {
     using Result = decltype(call());
-    if (QThread::currentThread() == context->thread())
+    if (QThread::currentThread() == context->thread()) {
         return call();
+    }
     if constexpr (std::is_void_v<Result>) {
         QMetaObject::invokeMethod(context, std::forward<Call>(call), Qt::BlockingQueuedConnection);
     } else {
@@ -71,13 +72,15 @@ public:
     void setWorking(bool working)
     {
         if (working) {
-            if (!shown_ && !delay_.isActive())
+            if (!shown_ && !delay_.isActive()) {
                 delay_.start();
+            }
             return;
         }
         delay_.stop();
-        if (shown_)
+        if (shown_) {
             hideBusy();
+        }
     }
 
     bool busyShown() const { return shown_; }
@@ -95,10 +98,11 @@ public:
     void enableControl(WindowHandle dialog, int id, bool enabled)
     {
         auto it = held_.find({dialog, id});
-        if (it != held_.end())
+        if (it != held_.end()) {
             it->second = enabled;
-        else
+        } else {
             host.EnableControl(dialog, id, enabled);
+        }
     }
 
     bool isControlEnabled(WindowHandle dialog, int id)
@@ -118,15 +122,18 @@ private:
         shown_ = true;
         for (WindowHandle dialog : dialogs_) {
             DialogWindow* window = host.dialogWindow(dialog);
-            if (window == nullptr)
+            if (window == nullptr) {
                 continue;
+            }
             window->setCursor(Qt::BusyCursor);
             for (int id : window->controlIds()) {
                 QWidget* control = window->control(id);
-                if (!IsCommandControl(window->controlKind(id)))
+                if (!IsCommandControl(window->controlKind(id))) {
                     continue;
-                if (control == window->focusWidget())
+                }
+                if (control == window->focusWidget()) {
                     focusBefore_ = control;
+                }
                 held_[{dialog, id}] = control->isEnabled();
                 control->setEnabled(false);
             }
@@ -142,23 +149,27 @@ private:
         shown_ = false;
         for (const auto& [key, enabled] : held_) {
             if (DialogWindow* window = host.dialogWindow(key.first)) {
-                if (QWidget* control = window->control(key.second))
+                if (QWidget* control = window->control(key.second)) {
                     control->setEnabled(enabled);
+                }
             }
         }
         held_.clear();
         for (const auto& [menu, enabled] : heldMenus_) {
-            if (!menu.isNull())
+            if (!menu.isNull()) {
                 menu->setEnabled(enabled);
+            }
         }
         heldMenus_.clear();
         for (WindowHandle dialog : dialogs_) {
-            if (DialogWindow* window = host.dialogWindow(dialog))
+            if (DialogWindow* window = host.dialogWindow(dialog)) {
                 window->unsetCursor();
+            }
         }
         // A button greyed under the focus passed it on; it comes back.
-        if (!focusBefore_.isNull() && focusBefore_->isEnabled())
+        if (!focusBefore_.isNull() && focusBefore_->isEnabled()) {
             focusBefore_->setFocus(Qt::OtherFocusReason);
+        }
         focusBefore_.clear();
     }
 
@@ -181,8 +192,9 @@ public:
     {
         result = 0;
         // The dialog thread tells its object of the window's start and end itself.
-        if (message != kMsgInitDialog && message != kMsgDestroy)
+        if (message != kMsgInitDialog && message != kMsgDestroy) {
             host_.PostMessage(handle(), message, wParam, lParam);
+        }
         return true;
     }
 
@@ -244,8 +256,9 @@ bool CrossThreadHost::BusyShown() const
 WindowHandle CrossThreadHost::bind(WindowHandle handle, WindowObject* object,
                                    std::unique_ptr<Proxy> proxy)
 {
-    if (handle == kNoWindow)
+    if (handle == kNoWindow) {
         return kNoWindow;
+    }
     windows_[handle] = Bound{object, std::move(proxy)};
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -257,27 +270,31 @@ WindowHandle CrossThreadHost::bind(WindowHandle handle, WindowObject* object,
 
 WindowHandle CrossThreadHost::CreateDialogWindow(const DialogTemplate& layout, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     auto proxy = std::make_unique<Proxy>(*this);
     Gui* gui = guiSide_.get();
     Proxy* standIn = proxy.get();
     const WindowHandle handle = Answered(gui, [gui, &layout, standIn] {
         const WindowHandle made = gui->host.CreateDialogWindow(layout, standIn);
-        if (made != kNoWindow)
+        if (made != kNoWindow) {
             gui->dialogMade(made);
+        }
         return made;
     });
-    if (bind(handle, object, std::move(proxy)) == kNoWindow)
+    if (bind(handle, object, std::move(proxy)) == kNoWindow) {
         return kNoWindow;
+    }
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
 }
 
 WindowHandle CrossThreadHost::CreatePlainWindow(const char* className, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     auto proxy = std::make_unique<Proxy>(*this);
     Gui* gui = guiSide_.get();
     Proxy* standIn = proxy.get();
@@ -295,8 +312,9 @@ void CrossThreadHost::ShowWindow(WindowHandle window)
 void CrossThreadHost::DestroyWindow(WindowHandle window)
 {
     auto it = windows_.find(window);
-    if (it == windows_.end())
+    if (it == windows_.end()) {
         return;
+    }
     // The object hears of it first, on this thread, and gets back what is still queued.
     RetireWindow(mutex_, live_, queue_, window, *it->second.object);
     Gui* gui = guiSide_.get();
@@ -330,8 +348,9 @@ bool CrossThreadHost::PostMessage(WindowHandle window, Message message, WParam w
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0)
+        if (live_.count(window) == 0) {
             return false;
+        }
         queue_.push_back({window, message, wParam, lParam});
     }
     queued_.notify_one();
@@ -342,13 +361,15 @@ LResult CrossThreadHost::SendMessage(WindowHandle window, Message message, WPara
                                      LParam lParam)
 {
     auto it = windows_.find(window);
-    if (it == windows_.end())
+    if (it == windows_.end()) {
         return 0;
+    }
     // The handler may create or destroy windows: only the object is used from here on.
     WindowObject* object = it->second.object;
     LResult result = 0;
-    if (!object->OnMessage(message, wParam, lParam, result))
+    if (!object->OnMessage(message, wParam, lParam, result)) {
         return 0;
+    }
     return result;
 }
 
@@ -356,8 +377,9 @@ void CrossThreadHost::PostQuit(int exitCode)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_)
+        if (!quit_) {
             exitCode_ = exitCode;
+        }
         quit_ = true;
     }
     queued_.notify_all();
@@ -365,8 +387,9 @@ void CrossThreadHost::PostQuit(int exitCode)
 
 void CrossThreadHost::setWorking(bool working)
 {
-    if (working == working_)
+    if (working == working_) {
         return;
+    }
     working_ = working;
     Gui* gui = guiSide_.get();
     Queued(gui, [gui, working] { gui->setWorking(working); });
@@ -383,8 +406,9 @@ bool CrossThreadHost::takeNext(PostedMessage& posted)
     }
     // As with a real queue, the quit request is seen once the posted messages are gone, and
     // it stays pending for the outer loop.
-    if (queue_.empty())
+    if (queue_.empty()) {
         return false;
+    }
     posted = queue_.front();
     queue_.pop_front();
     lock.unlock();
@@ -395,8 +419,9 @@ bool CrossThreadHost::takeNext(PostedMessage& posted)
 bool CrossThreadHost::PumpMessage()
 {
     PostedMessage posted{};
-    if (!takeNext(posted))
+    if (!takeNext(posted)) {
         return false;
+    }
     // A window destroyed meanwhile had its messages handed back already.
     SendMessage(posted.window, posted.message, posted.wParam, posted.lParam);
     return true;

@@ -19,8 +19,9 @@ DialogThread::DialogThread(QtHost& gui, Body body)
         QMetaObject::invokeMethod(
             receiver,
             [this] {
-                if (!waiting_.isNull())
+                if (!waiting_.isNull()) {
                     waiting_->quit();
+                }
             },
             Qt::QueuedConnection);
     });
@@ -38,8 +39,9 @@ int DialogThread::Wait()
         while (!finished_.load()) {
             QEventLoop loop;
             waiting_ = &loop;
-            if (!finished_.load())
+            if (!finished_.load()) {
                 loop.exec();
+            }
             waiting_.clear();
         }
         thread_.join();

@@ -49,20 +49,23 @@ bool SameAdvances(const QFont& font)
 void FitIntoFrame(QGroupBox* box)
 {
     const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    if (children.isEmpty())
+    if (children.isEmpty()) {
         return;
+    }
     const QRect inside = box->contentsRect();
     int top = children.first()->y();
-    for (const QWidget* child : children)
+    for (const QWidget* child : children) {
         top = qMin(top, child->y());
+    }
     const int shift = qMax(0, inside.top() - top);
     int bottom = 0;
     for (QWidget* child : children) {
         child->move(child->x(), child->y() + shift);
         bottom = qMax(bottom, child->geometry().bottom());
     }
-    if (bottom > inside.bottom())
+    if (bottom > inside.bottom()) {
         box->resize(box->width(), box->height() + bottom - inside.bottom());
+    }
 }
 
 } // namespace
@@ -99,8 +102,9 @@ DialogWindow::DialogWindow(const DialogTemplate& layout)
     // The template's point size with the system's own family: the template's face is a
     // Windows one, and the dialog units follow whatever font is used.
     QFont dialogFont = QApplication::font();
-    if (layout.fontPoints > 0)
+    if (layout.fontPoints > 0) {
         dialogFont.setPointSize(layout.fontPoints);
+    }
     setFont(dialogFont);
     const QFontMetrics metrics(dialogFont);
     baseX_ = qMax(1, AverageCharWidth(metrics));
@@ -123,17 +127,21 @@ DialogWindow::DialogWindow(const DialogTemplate& layout)
         const QRect units(spec.x, spec.y, spec.width, spec.height);
         QGroupBox* frame = nullptr;
         for (const Frame& candidate : frames) {
-            if (spec.kind != ControlKind::GroupBox && candidate.units.contains(units))
+            if (spec.kind != ControlKind::GroupBox && candidate.units.contains(units)) {
                 frame = candidate.box;
+            }
         }
         QWidget* widget = makeControl(spec, frame != nullptr ? frame : client);
-        if (frame != nullptr)
+        if (frame != nullptr) {
             widget->move(widget->pos() - frame->pos());
-        if (spec.kind == ControlKind::GroupBox)
+        }
+        if (spec.kind == ControlKind::GroupBox) {
             frames.append({static_cast<QGroupBox*>(widget), units});
+        }
     }
-    for (const Frame& frame : frames)
+    for (const Frame& frame : frames) {
         FitIntoFrame(frame.box);
+    }
     // Not resizable, as the dialog frame is not.
     setFixedSize(sizeHint());
 }
@@ -150,8 +158,9 @@ void DialogWindow::setTitle(const QString& title)
 QString DialogWindow::title() const
 {
     QString text = windowTitle();
-    if (text.endsWith(QLatin1String("[*]")))
+    if (text.endsWith(QLatin1String("[*]"))) {
         text.chop(3);
+    }
     return text.replace(QLatin1String("[*][*]"), QLatin1String("[*]"));
 }
 
@@ -253,10 +262,12 @@ QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
     }
 
     widget->setGeometry(pixelsX(spec.x), pixelsY(spec.y), pixelsX(spec.width), height);
-    if ((spec.style & StyleDisabled) != 0)
+    if ((spec.style & StyleDisabled) != 0) {
         widget->setEnabled(false);
-    if ((spec.style & StyleHidden) != 0)
+    }
+    if ((spec.style & StyleHidden) != 0) {
         widget->hide();
+    }
     if (id != kNoControlId) {
         widget->setObjectName(QStringLiteral("control%1").arg(id));
         widget->setProperty("controlId", id);
@@ -288,11 +299,13 @@ void DialogWindow::buildMenus(const DialogTemplate& layout)
             action->setProperty("commandId", id);
             // A greyed item is still wired: enabled again, it sends its command.
             action->setEnabled(!item.greyed);
-            if (item.shortcut != nullptr)
+            if (item.shortcut != nullptr) {
                 action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            }
             connect(action, &QAction::triggered, this, [this, id] { emit commandIssued(id); });
-            if (!actions_.contains(id))
+            if (!actions_.contains(id)) {
                 actions_.insert(id, action);
+            }
         }
     }
 }
@@ -306,8 +319,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QPlainTextEdit*>(watched);
         if (edit != nullptr && key->key() == Qt::Key_Tab &&
             key->modifiers() == Qt::ControlModifier) {
-            if (event->type() == QEvent::KeyPress)
+            if (event->type() == QEvent::KeyPress) {
                 edit->insertPlainText(QStringLiteral("\t"));
+            }
             event->accept();
             return true;
         }

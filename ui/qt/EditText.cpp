@@ -34,19 +34,23 @@ qint64 EncodedLength(QChar c, QChar next, const EditEncoding& encoding, qsizetyp
                      int* consumed)
 {
     *consumed = 1;
-    if (c == QLatin1Char('\n'))
+    if (c == QLatin1Char('\n')) {
         return LineEnding(encoding, (*line)++) == 'c' ? 2 : 1;
-    if (encoding.latin1)
+    }
+    if (encoding.latin1) {
         return 1;
+    }
     const char16_t u = c.unicode();
     if (QChar::isHighSurrogate(u) && QChar::isLowSurrogate(next.unicode())) {
         *consumed = 2;
         return 4;
     }
-    if (u < 0x80)
+    if (u < 0x80) {
         return 1;
-    if (u < 0x800)
+    }
+    if (u < 0x800) {
         return 2;
+    }
     return 3;
 }
 
@@ -76,13 +80,15 @@ qsizetype NextLineBreak(QStringView text, qsizetype from, bool documentBreaks)
                 _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_and_si128(chunk, separatorBits), separator));
         }
         const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
+        if (mask != 0) {
             return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        }
     }
 #endif
     for (; i < size; ++i) {
-        if (IsLineBreak(data[i], documentBreaks))
+        if (IsLineBreak(data[i], documentBreaks)) {
             return i;
+        }
     }
     return size;
 }
@@ -105,8 +111,9 @@ QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
     QString text = utf8.decode(bytes);
     encoding.latin1 = utf8.hasError();
     encoding.bom = !encoding.latin1 && bytes.startsWith(kBom);
-    if (encoding.latin1)
+    if (encoding.latin1) {
         text = QString::fromLatin1(bytes);
+    }
     if (!text.contains(QLatin1Char('\r'))) {
         encoding.endings = QByteArray(text.count(QLatin1Char('\n')), 'n');
         return text;
@@ -150,8 +157,9 @@ QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool d
     for (qsizetype line = 0;; ++line) {
         const qsizetype lineBreak = NextLineBreak(text, lineStart, documentBreaks);
         out = encoder.appendToBuffer(out, text.sliced(lineStart, lineBreak - lineStart));
-        if (lineBreak == text.size())
+        if (lineBreak == text.size()) {
             break;
+        }
         const char ending = LineEnding(encoding, line);
         if (ending != 'n') {
             *out++ = '\r';

@@ -56,8 +56,9 @@ GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
-    for (const QString& message : StartupMessages())
+    for (const QString& message : StartupMessages()) {
         qWarning("%s", qPrintable(message));
+    }
     StartupMessages().clear();
     QApplication::setApplicationName(QStringLiteral("Harbor"));
     // The dialog ends the program by its Exit command, not the last window that closes:
@@ -76,8 +77,9 @@ GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
     host->SetRecord(&record);
     // For start-up benchmarks: the program ends as soon as its window is up.
     const char* exitWhenShown = std::getenv("HARBOR_EXIT_WHEN_SHOWN");
-    if (exitWhenShown != nullptr && exitWhenShown[0] != '\0')
+    if (exitWhenShown != nullptr && exitWhenShown[0] != '\0') {
         host->ExitWhenShown();
+    }
     HelpViewer* helpViewer = &host->helpViewer();
     return {std::move(host), helpViewer};
 }

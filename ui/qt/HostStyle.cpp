@@ -83,8 +83,10 @@ void HostStyle::Install()
 QIcon HostStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
                               const QWidget* widget) const
 {
-    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+    if (which == SP_ToolBarHorizontalExtensionButton ||
+        which == SP_ToolBarVerticalExtensionButton) {
         return QIcon(new DeferredIconEngine(baseStyle(), which));
+    }
     return QProxyStyle::standardIcon(which, option, widget);
 }
 

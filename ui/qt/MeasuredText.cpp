@@ -7,8 +7,9 @@ namespace ui {
 void MeasuredText::Keep(QTextDocument* document, QByteArray bytes)
 {
     Drop();
-    if (document == nullptr)
+    if (document == nullptr) {
         return;
+    }
     document_ = document;
     bytes_ = std::move(bytes);
     changed_ =
@@ -17,8 +18,9 @@ void MeasuredText::Keep(QTextDocument* document, QByteArray bytes)
 
 bool MeasuredText::Take(const QTextDocument* document, QByteArray& bytes)
 {
-    if (document == nullptr || document_.data() != document)
+    if (document == nullptr || document_.data() != document) {
         return false;
+    }
     bytes = std::move(bytes_);
     Drop();
     return true;
@@ -26,8 +28,9 @@ bool MeasuredText::Take(const QTextDocument* document, QByteArray& bytes)
 
 void MeasuredText::Drop()
 {
-    if (changed_)
+    if (changed_) {
         QObject::disconnect(changed_);
+    }
     changed_ = {};
     document_.clear();
     bytes_.clear();

@@ -38,8 +38,9 @@ public:
 
     ~Bar() override
     {
-        if (control_ != nullptr)
+        if (control_ != nullptr) {
             control_->setGeometry(controlRect_);
+        }
     }
 
     void Update(std::int32_t done, std::int32_t total)
@@ -58,8 +59,9 @@ public:
 
     static Bar* Of(QWidget* control)
     {
-        if (control->parentWidget() == nullptr)
+        if (control->parentWidget() == nullptr) {
             return nullptr;
+        }
         return control->parentWidget()->findChild<Bar*>(
             control->objectName() + QStringLiteral("Progress"), Qt::FindDirectChildrenOnly);
     }
@@ -74,15 +76,17 @@ private:
 
 void ShowProgressBeside(QWidget* control, std::int32_t done, std::int32_t total)
 {
-    if (control == nullptr || control->parentWidget() == nullptr)
+    if (control == nullptr || control->parentWidget() == nullptr) {
         return;
+    }
     Bar* bar = Bar::Of(control);
     if (total <= 0) {
         delete bar;
         return;
     }
-    if (bar == nullptr)
+    if (bar == nullptr) {
         bar = new Bar(control);
+    }
     bar->Update(done, total);
 }
 

@@ -51,11 +51,13 @@ QString ActionOf(int id, std::int32_t argument)
 // not answer"; a word in capitals ("USB") stays as it is.
 QString InSentence(const QString& heading)
 {
-    if (heading.size() >= 2 && heading.at(1).isUpper())
+    if (heading.size() >= 2 && heading.at(1).isUpper()) {
         return heading;
+    }
     QString text = heading;
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         text[0] = text.at(0).toLower();
+    }
     return text;
 }
 
@@ -115,20 +117,23 @@ QTextBrowser* QtHelpViewer::browser() const
 
 int QtHelpViewer::OpenFile(WindowHandle owner, const char* file)
 {
-    if (file == nullptr || file[0] == '\0')
+    if (file == nullptr || file[0] == '\0') {
         return 0;
+    }
     const std::string path =
         std::strchr(file, '/') != nullptr ? std::string(file) : helpDirectory_ + file;
-    if (!document_.Load(path))
+    if (!document_.Load(path)) {
         return 0;
+    }
     owner_ = owner;
     open_ = true;
     closing_ = false;
     currentTopic_.clear();
     pendingAction_.clear();
     lastResult_.clear();
-    if (!window_)
+    if (!window_) {
         window_ = std::make_unique<HelpWindow>(*this);
+    }
     window_->browser()->clear();
     return 1;
 }
@@ -136,8 +141,9 @@ int QtHelpViewer::OpenFile(WindowHandle owner, const char* file)
 int QtHelpViewer::RunMacro(WindowHandle owner, const char* file, const char* macro)
 {
     std::string topic;
-    if (!open_ || closing_ || !HelpDocument::ParseJumpMacro(macro, nullptr, &topic))
+    if (!open_ || closing_ || !HelpDocument::ParseJumpMacro(macro, nullptr, &topic)) {
         return 0;
+    }
     owner_ = owner;
     return showTopic(QString::fromStdString(topic)) ? 1 : 0;
 }
@@ -147,16 +153,18 @@ int QtHelpViewer::Quit(WindowHandle owner, const char* file)
     open_ = false;
     currentTopic_.clear();
     // Hidden, not closed: a close by the program is no close command.
-    if (window_)
+    if (window_) {
         window_->hide();
+    }
     return 1;
 }
 
 bool QtHelpViewer::showTopic(const QString& id)
 {
     const std::string key = id.toStdString();
-    if (!open_ || !window_ || !document_.HasTopic(key))
+    if (!open_ || !window_ || !document_.HasTopic(key)) {
         return false;
+    }
     currentTopic_ = id;
     QString html = QString::fromUtf8(document_.TopicHtml(key));
     if (!pendingAction_.isEmpty()) {
@@ -165,11 +173,13 @@ bool QtHelpViewer::showTopic(const QString& id)
         lastResult_ = pendingAction_ + QStringLiteral(": ") + InSentence(heading);
         pendingAction_.clear();
     }
-    if (!lastResult_.isEmpty())
+    if (!lastResult_.isEmpty()) {
         html.prepend(QStringLiteral("<p><b>%1</b></p>").arg(lastResult_.toHtmlEscaped()));
+    }
     window_->browser()->setHtml(html);
-    if (!window_->isVisible())
+    if (!window_->isVisible()) {
         placeWindow();
+    }
     window_->show();
     window_->raise();
     emit topicShown(id);
@@ -178,14 +188,16 @@ bool QtHelpViewer::showTopic(const QString& id)
 
 void QtHelpViewer::FollowLink(const QUrl& link)
 {
-    if (!open_ || closing_)
+    if (!open_ || closing_) {
         return;
+    }
     const QString href = link.toString();
     int id = 0;
     std::int32_t argument = 0;
     if (HelpDocument::ParseCommandLink(href.toStdString(), &id, &argument)) {
-        if (id == kCloseCommand)
+        if (id == kCloseCommand) {
             closing_ = true;
+        }
         // The topic that answers the command comes back as a topic request; it then says
         // what the test found, even when it is the topic already on show.
         pendingAction_ = ActionOf(id, argument);
@@ -213,8 +225,9 @@ QPoint QtHelpViewer::PlaceBeside(const QRect& anchor, const QSize& size, const Q
         }
     }
     int y = anchor.top();
-    if (x > anchor.left() && x <= anchor.right())
+    if (x > anchor.left() && x <= anchor.right()) {
         y = anchor.top() + anchor.height() / 8;
+    }
     x = qBound(available.left(), x, qMax(available.left(), available.right() - size.width() + 1));
     y = qBound(available.top(), y, qMax(available.top(), available.bottom() - size.height() + 1));
     return {x, y};
@@ -222,27 +235,31 @@ QPoint QtHelpViewer::PlaceBeside(const QRect& anchor, const QSize& size, const Q
 
 void QtHelpViewer::placeWindow()
 {
-    if (!window_ || anchor_.isNull() || !anchor_->isVisible())
+    if (!window_ || anchor_.isNull() || !anchor_->isVisible()) {
         return;
+    }
     QScreen* screen = anchor_->screen();
-    if (screen == nullptr)
+    if (screen == nullptr) {
         return;
+    }
     window_->move(PlaceBeside(anchor_->frameGeometry(), window_->frameGeometry().size(),
                               screen->availableGeometry()));
 }
 
 void QtHelpViewer::CloseByUser()
 {
-    if (window_ && window_->isVisible())
+    if (window_ && window_->isVisible()) {
         window_->close();
-    else
+    } else {
         windowClosed();
+    }
 }
 
 void QtHelpViewer::windowClosed()
 {
-    if (!open_ || closing_)
+    if (!open_ || closing_) {
         return;
+    }
     closing_ = true;
     host_.PostMessage(owner_, kMsgCommand, MakeCommand(kCloseCommand), 0);
     emit commandSent(kCloseCommand, 0);

@@ -65,8 +65,9 @@ QString QtNameFilter(const FileFilter& filter)
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     QStringList list = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString& pattern : list) {
-        if (pattern == QLatin1String("*.*"))
+        if (pattern == QLatin1String("*.*")) {
             pattern = QStringLiteral("*");
+        }
     }
     return QStringLiteral("%1 (%2)").arg(
         QString::fromUtf8(filter.description ? filter.description : ""),
@@ -89,10 +90,11 @@ public:
 protected:
     void customEvent(QEvent* event) override
     {
-        if (event->type() == WakeEventType())
+        if (event->type() == WakeEventType()) {
             host_.dispatchNext();
-        else if (event->type() == QuitEventType())
+        } else if (event->type() == QuitEventType()) {
             host_.endLoops();
+        }
     }
 
 private:
@@ -110,10 +112,12 @@ QtHost::~QtHost()
 {
     // Dialog objects normally destroy their windows first; whatever is left goes now,
     // before the application.
-    while (!windows_.empty())
+    while (!windows_.empty()) {
         DestroyWindow(windows_.begin()->first);
-    for (const QPointer<QObject>& object : doomed_)
+    }
+    for (const QPointer<QObject>& object : doomed_) {
         delete object.data();
+    }
     doomed_.clear();
     history_.reset();
     helpViewer_.reset();
@@ -151,8 +155,9 @@ const QtHost::Window* QtHost::find(WindowHandle window) const
 QWidget* QtHost::control(WindowHandle dialog, int id) const
 {
     const Window* w = find(dialog);
-    if (w == nullptr || w->dialog.isNull())
+    if (w == nullptr || w->dialog.isNull()) {
         return nullptr;
+    }
     return w->dialog->control(id);
 }
 
@@ -172,8 +177,9 @@ WindowHandle QtHost::FindWindowOfClass(const char* className) const
 {
     const QString name = QString::fromUtf8(className ? className : "");
     for (const auto& [handle, window] : windows_) {
-        if (!window.plain.isNull() && window.plain->objectName() == name)
+        if (!window.plain.isNull() && window.plain->objectName() == name) {
             return handle;
+        }
     }
     return kNoWindow;
 }
@@ -187,8 +193,9 @@ bool QtHost::WindowExists(WindowHandle window) const
 
 WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     const WindowHandle handle = nextHandle_++;
     Window& window = windows_[handle];
     window.object = object;
@@ -259,8 +266,9 @@ void QtHost::onDialogCommand(WindowHandle dialog, int id)
 
 WindowHandle QtHost::CreatePlainWindow(const char* className, WindowObject* object)
 {
-    if (object == nullptr)
+    if (object == nullptr) {
         return kNoWindow;
+    }
     const WindowHandle handle = nextHandle_++;
     Window& window = windows_[handle];
     window.object = object;
@@ -278,8 +286,9 @@ WindowHandle QtHost::CreatePlainWindow(const char* className, WindowObject* obje
 void QtHost::ShowWindow(WindowHandle window)
 {
     DialogWindow* dialog = dialogWindow(window);
-    if (dialog == nullptr)
+    if (dialog == nullptr) {
         return;
+    }
     // Centred on its screen, as the template asks.
     if (QScreen* screen = dialog->screen()) {
         const QRect available = screen->availableGeometry();
@@ -300,8 +309,9 @@ void QtHost::ShowWindow(WindowHandle window)
 void QtHost::DestroyWindow(WindowHandle window)
 {
     Window* w = find(window);
-    if (w == nullptr)
+    if (w == nullptr) {
         return;
+    }
     RetireWindow(mutex_, live_, queue_, window, *w->object);
 
     w = find(window);
@@ -331,15 +341,17 @@ void QtHost::DestroyWindow(WindowHandle window)
 
 void QtHost::SetWindowTitle(WindowHandle window, const char* title)
 {
-    if (DialogWindow* dialog = dialogWindow(window))
+    if (DialogWindow* dialog = dialogWindow(window)) {
         dialog->setTitle(FromBytes(title));
+    }
 }
 
 void QtHost::Repaint(WindowHandle window)
 {
     if (DialogWindow* dialog = dialogWindow(window)) {
-        if (dialog->isVisible())
+        if (dialog->isVisible()) {
             dialog->repaint();
+        }
     }
 }
 
@@ -349,8 +361,9 @@ bool QtHost::PostMessage(WindowHandle window, Message message, WParam wParam, LP
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0)
+        if (live_.count(window) == 0) {
             return false;
+        }
         queue_.push_back({window, message, wParam, lParam});
     }
     // Qt's queue is thread-safe and keeps the order of the wake-ups; each one takes the
@@ -362,13 +375,15 @@ bool QtHost::PostMessage(WindowHandle window, Message message, WParam wParam, LP
 LResult QtHost::SendMessage(WindowHandle window, Message message, WParam wParam, LParam lParam)
 {
     Window* w = find(window);
-    if (w == nullptr)
+    if (w == nullptr) {
         return 0;
+    }
     // The handler may create or destroy windows: only the object is used from here on.
     WindowObject* object = w->object;
     LResult result = 0;
-    if (!object->OnMessage(message, wParam, lParam, result))
+    if (!object->OnMessage(message, wParam, lParam, result)) {
         return 0;
+    }
     return result;
 }
 
@@ -379,8 +394,9 @@ void QtHost::dispatchNext()
         std::lock_guard<std::mutex> lock(mutex_);
         // A destroyed window's messages were taken out already; their wake-ups find less
         // to do, and one of them may find nothing.
-        if (queue_.empty())
+        if (queue_.empty()) {
             return;
+        }
         posted = queue_.front();
         queue_.pop_front();
     }
@@ -391,8 +407,9 @@ void QtHost::PostQuit(int exitCode)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_)
+        if (!quit_) {
             exitCode_ = exitCode;
+        }
         quit_ = true;
     }
     QCoreApplication::postEvent(receiver_.get(), new QEvent(QuitEventType()));
@@ -400,8 +417,9 @@ void QtHost::PostQuit(int exitCode)
 
 void QtHost::endLoops()
 {
-    for (QEventLoop* loop : loops_)
+    for (QEventLoop* loop : loops_) {
         loop->exit(ExitCode());
+    }
 }
 
 bool QtHost::QuitRequested() const
@@ -439,8 +457,9 @@ int QtHost::RunMessageLoop()
 
 bool QtHost::PumpMessage()
 {
-    if (QuitRequested())
+    if (QuitRequested()) {
         return false;
+    }
     // Waits for the next event and handles what is there; window input, posted messages
     // and the help viewer's links all arrive this way.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -452,8 +471,9 @@ bool QtHost::PumpMessage()
 void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
 {
     QWidget* widget = control(dialog, id);
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     EditEncoding encoding;
     const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
     find(dialog)->encodings.insert(id, encoding);
@@ -480,13 +500,15 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
 EditEncoding QtHost::encodingOf(WindowHandle dialog, int id)
 {
     const Window* w = find(dialog);
-    if (w == nullptr)
+    if (w == nullptr) {
         return {};
+    }
     const auto replaced = w->replaced.constFind(id);
     if (replaced != w->replaced.constEnd()) {
         auto* edit = qobject_cast<QPlainTextEdit*>(control(dialog, id));
-        if (edit != nullptr && edit->document()->availableUndoSteps() < replaced->undoSteps)
+        if (edit != nullptr && edit->document()->availableUndoSteps() < replaced->undoSteps) {
             return replaced->before;
+        }
     }
     return w->encodings.value(id);
 }
@@ -494,32 +516,36 @@ EditEncoding QtHost::encodingOf(WindowHandle dialog, int id)
 QByteArray QtHost::controlBytes(WindowHandle dialog, int id)
 {
     QWidget* widget = control(dialog, id);
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return {};
+    }
     const EditEncoding encoding = encodingOf(dialog, id);
     // The document's raw text keeps every character; its breaks are written in the same pass.
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QByteArray bytes;
-        if (!measured_.Take(edit->document(), bytes))
+        if (!measured_.Take(edit->document(), bytes)) {
             bytes = EncodeEditText(edit->document()->toRawText(), encoding, true);
+        }
         return bytes;
     }
     QString value;
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         value = line->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         value = button->text();
-    else if (auto* list = qobject_cast<QComboBox*>(widget))
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         value = list->currentText();
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         value = label->text();
+    }
     return EncodeEditText(value, encoding);
 }
 
 std::uint32_t QtHost::GetControlText(WindowHandle dialog, int id, char* buffer, std::uint32_t size)
 {
-    if (buffer == nullptr || size == 0)
+    if (buffer == nullptr || size == 0) {
         return 0;
+    }
     const QByteArray bytes = controlBytes(dialog, id);
     // Cut to the buffer, terminator included.
     const auto n = static_cast<std::uint32_t>(
@@ -533,24 +559,28 @@ std::uint32_t QtHost::GetControlTextLength(WindowHandle dialog, int id)
 {
     QByteArray bytes = controlBytes(dialog, id);
     const auto length = static_cast<std::uint32_t>(bytes.size());
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(control(dialog, id)))
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control(dialog, id))) {
         measured_.Keep(edit->document(), std::move(bytes));
+    }
     return length;
 }
 
 void QtHost::SetCheck(WindowHandle dialog, int id, bool checked)
 {
     auto* button = qobject_cast<QAbstractButton*>(control(dialog, id));
-    if (button == nullptr || !button->isCheckable())
+    if (button == nullptr || !button->isCheckable()) {
         return;
+    }
     QButtonGroup* group = button->group();
     // An exclusive group refuses to uncheck its checked button; the dialog may do it.
     const bool exclusive = group != nullptr && group->exclusive();
-    if (exclusive && !checked)
+    if (exclusive && !checked) {
         group->setExclusive(false);
+    }
     button->setChecked(checked);
-    if (exclusive && !checked)
+    if (exclusive && !checked) {
         group->setExclusive(true);
+    }
 }
 
 bool QtHost::IsChecked(WindowHandle dialog, int id)
@@ -561,8 +591,9 @@ bool QtHost::IsChecked(WindowHandle dialog, int id)
 
 void QtHost::EnableControl(WindowHandle dialog, int id, bool enabled)
 {
-    if (QWidget* widget = control(dialog, id))
+    if (QWidget* widget = control(dialog, id)) {
         widget->setEnabled(enabled);
+    }
 }
 
 bool QtHost::IsControlEnabled(WindowHandle dialog, int id)
@@ -573,8 +604,9 @@ bool QtHost::IsControlEnabled(WindowHandle dialog, int id)
 
 void QtHost::ShowControl(WindowHandle dialog, int id, bool visible)
 {
-    if (QWidget* widget = control(dialog, id))
+    if (QWidget* widget = control(dialog, id)) {
         widget->setHidden(!visible);
+    }
 }
 
 bool QtHost::IsControlVisible(WindowHandle dialog, int id)
@@ -588,21 +620,24 @@ bool QtHost::IsControlVisible(WindowHandle dialog, int id)
 int QtHost::ListAdd(WindowHandle dialog, int id, const char* text)
 {
     auto* list = qobject_cast<QComboBox*>(control(dialog, id));
-    if (list == nullptr)
+    if (list == nullptr) {
         return -1;
+    }
     const int wasSelected = list->currentIndex();
     list->addItem(FromBytes(text));
     // A drop-down list selects nothing by itself; Qt would select the first entry.
-    if (wasSelected < 0)
+    if (wasSelected < 0) {
         list->setCurrentIndex(-1);
+    }
     return list->count() - 1;
 }
 
 void QtHost::ListSelect(WindowHandle dialog, int id, int index)
 {
     auto* list = qobject_cast<QComboBox*>(control(dialog, id));
-    if (list == nullptr)
+    if (list == nullptr) {
         return;
+    }
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
@@ -621,8 +656,9 @@ int QtHost::ListCount(WindowHandle dialog, int id)
 void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, std::int32_t end)
 {
     QWidget* widget = control(dialog, id);
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     const EditEncoding encoding = encodingOf(dialog, id);
     // As EM_SETSEL: a negative offset means the end of the text.
     auto position = [&encoding](const QString& text, std::int32_t offset) {
@@ -644,8 +680,9 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
 void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
 {
     QWidget* widget = control(dialog, id);
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     EditEncoding encoding;
     const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
     Window& window = *find(dialog);
@@ -674,20 +711,23 @@ void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
 bool QtHost::IsEditModified(WindowHandle dialog, int id)
 {
     QWidget* widget = control(dialog, id);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         return edit->document()->isModified();
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         return line->isModified();
+    }
     return false;
 }
 
 void QtHost::SetEditModified(WindowHandle dialog, int id, bool modified)
 {
     QWidget* widget = control(dialog, id);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->document()->setModified(modified);
-    else if (auto* line = qobject_cast<QLineEdit*>(widget))
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setModified(modified);
+    }
 }
 
 void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, std::int32_t* end)
@@ -712,35 +752,39 @@ void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, 
             to = ByteOffsetOfPosition(text, encoding, last);
         }
     }
-    if (start)
+    if (start) {
         *start = static_cast<std::int32_t>(from);
-    if (end)
+    }
+    if (end) {
         *end = static_cast<std::int32_t>(to);
+    }
 }
 
 void QtHost::SetFocus(WindowHandle dialog, int id)
 {
-    if (QWidget* widget = control(dialog, id))
+    if (QWidget* widget = control(dialog, id)) {
         widget->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 int QtHost::FocusedControl(WindowHandle dialog)
 {
     DialogWindow* window = dialogWindow(dialog);
-    if (window == nullptr)
+    if (window == nullptr) {
         return 0;
+    }
     // The last control given the focus, also while the window itself is not active.
     for (QWidget* widget = window->focusWidget(); widget != nullptr && widget != window;
          widget = widget->parentWidget()) {
         const QVariant id = widget->property("controlId");
-        if (id.isValid())
+        if (id.isValid()) {
             return id.toInt();
+        }
     }
     return 0;
 }
 
-void QtHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
-                          std::int32_t total)
+void QtHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done, std::int32_t total)
 {
     ShowProgressBeside(control(dialog, besideId), done, total);
 }
@@ -764,11 +808,13 @@ void QtHost::ShowMessage(WindowHandle owner, const char* text, const char* capti
 
 bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
 {
-    if (request.path == nullptr || request.size == 0)
+    if (request.path == nullptr || request.size == 0) {
         return false;
+    }
     QStringList filters;
-    for (int i = 0; i < request.filterCount && request.filters != nullptr; ++i)
+    for (int i = 0; i < request.filterCount && request.filters != nullptr; ++i) {
         filters << QtNameFilter(request.filters[i]);
+    }
     const QString initial = QFile::decodeName(QByteArray(request.path));
     // A name without a folder starts in the folder last used, or in the samples the first
     // time; a name with one (Save As of the current file) starts there.
@@ -777,14 +823,16 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
                                                  save ? Answerer::FileDialogKind::Save
                                                       : Answerer::FileDialogKind::Open,
                                                  initial, filters, folder);
-    if (chosen.isNull())
+    if (chosen.isNull()) {
         return false;
+    }
     RememberFolder(QFileInfo(chosen).absolutePath());
     const QByteArray path = QFile::encodeName(chosen);
     // A name that does not fit is refused, as the system dialog refuses it: cut, it would
     // name another file.
-    if (path.isEmpty() || static_cast<std::uint64_t>(path.size()) >= request.size)
+    if (path.isEmpty() || static_cast<std::uint64_t>(path.size()) >= request.size) {
         return false;
+    }
     std::memcpy(request.path, path.constData(), static_cast<std::size_t>(path.size()));
     request.path[path.size()] = '\0';
     return true;
@@ -795,8 +843,9 @@ QString QtHost::FolderStatePath()
     // State that is not a setting lives below $XDG_STATE_HOME (an absolute path, or unset:
     // ~/.local/state), never in harbor.ini.
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base))
+    if (!QDir::isAbsolutePath(base)) {
         base = QDir::homePath() + QStringLiteral("/.local/state");
+    }
     return base + QStringLiteral("/harbor/file-dialog-folder");
 }
 
@@ -806,8 +855,9 @@ QString QtHost::StartFolder()
     if (state.open(QIODevice::ReadOnly)) {
         // One line; a longer file is not ours.
         const QString folder = QString::fromUtf8(state.readLine(4096)).trimmed();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
             return folder;
+        }
     }
     return QString::fromStdString(platform::ExecutableDirectory() + "samples");
 }
@@ -815,8 +865,9 @@ QString QtHost::StartFolder()
 void QtHost::RememberFolder(const QString& folder)
 {
     const QString path = FolderStatePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
+    }
     // Replaced whole: written beside and renamed over the old one.
     QSaveFile state(path);
     if (state.open(QIODevice::WriteOnly)) {

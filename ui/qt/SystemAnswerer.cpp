@@ -39,16 +39,19 @@ QString SystemAnswerer::ChooseFile(QWidget* owner, FileDialogKind kind, const QS
                                    const QStringList& filters, const QString& folder)
 {
     QFileDialog dialog(owner);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         dialog.setDirectory(folder);
+    }
     dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
+    if (!filters.isEmpty()) {
         dialog.selectNameFilter(filters.first());
+    }
     // A wildcard as the initial name is only a filter, which the name filters already
     // apply; put into the name box it would be taken for a file name.
     if (!initialName.isEmpty() && !initialName.contains(QLatin1Char('*')) &&
-        !initialName.contains(QLatin1Char('?')))
+        !initialName.contains(QLatin1Char('?'))) {
         dialog.selectFile(initialName);
+    }
     if (kind == FileDialogKind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -59,8 +62,9 @@ QString SystemAnswerer::ChooseFile(QWidget* owner, FileDialogKind kind, const QS
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
+    }
     return dialog.selectedFiles().first();
 }
 
