@@ -143,6 +143,13 @@ std::vector<HeadlessRunner::Command> HeadlessRunner::CommandTable()
         {"Pump", &R::onPump, 0, 0},
         {"Help", &R::onHelp, 0, 0},
     };
+    AddTemplateCommands(table);
+    return table;
+}
+
+void HeadlessRunner::AddTemplateCommands(std::vector<Command>& table)
+{
+    using R = HeadlessRunner;
     const auto add = [&table](const std::string& name, Handler handler, int id) {
         for (const Command& command : table) {
             if (EqualNoCase(name, command.name.c_str())) {
@@ -176,7 +183,6 @@ std::vector<HeadlessRunner::Command> HeadlessRunner::CommandTable()
             add(name.substr(0, name.size() - 3), &R::onClickChoice, item.id);
         }
     }
-    return table;
 }
 
 const HeadlessRunner::Command* HeadlessRunner::matchCommand(const std::string& line,

@@ -73,6 +73,9 @@ private:
     // The commands: the runner's own rows first, then the template's buttons and menu items
     // whose names are not taken yet.
     static std::vector<Command> CommandTable();
+    // Adds each push button, radio button and menu item of the dialog's template whose name
+    // the table does not have yet.
+    static void AddTemplateCommands(std::vector<Command>& table);
     // The command whose name starts the line (ignoring case), followed by the end or a blank;
     // the longest such name wins.
     const Command* matchCommand(const std::string& line, std::string& argument) const;
