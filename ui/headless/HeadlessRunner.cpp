@@ -23,94 +23,6 @@ constexpr const char* kHelpWindowClass = "trbl_wnd";
 // The caption of the Trouble Shooter offers: asking it means the command failed.
 constexpr const char* kOfferCaption = "Diagnostics";
 
-enum class Action {
-    Exit,        // File Exit, after any help session has been closed
-    Click,       // press the button or choose the menu item
-    ClickChoice, // the same, the argument answering its question or file dialog
-    ClickEdit,   // put the argument (if any) into an edit box first
-    Receive,
-    CheckBox,
-    BrickList,
-    SourceList,
-    Editor,
-    SetText,
-    SetCheck,
-    Answer,
-    Expect,
-    ExpectTitle,
-    ExpectEditor,
-    ExpectFile,
-    Print,
-    Wait,
-    WaitStatus,
-    Pump,
-    Help,
-};
-
-struct CommandSpec {
-    const char* name;
-    Action action;
-    int id;     // the command id, or the control the argument goes to
-    int editId; // ClickEdit: the edit box
-};
-
-// Longer names first where one begins another ("Open..." before "Open").
-constexpr CommandSpec kCommands[] = {
-    // File menu
-    {"New", Action::Click, IdFileNew, 0},
-    {"Open...", Action::ClickChoice, IdFileOpen, 0},
-    {"Open File", Action::ClickChoice, IdFileOpen, 0},
-    {"Save As...", Action::ClickChoice, IdFileSaveAs, 0},
-    {"Save As", Action::ClickChoice, IdFileSaveAs, 0},
-    {"Save", Action::ClickChoice, IdFileSave, 0},
-    {"Exit", Action::Exit, IdFileExit, 0},
-    // Port
-    {"Open", Action::ClickChoice, IdOpenPort, 0},
-    {"Close", Action::Click, IdClosePort, 0},
-    {"Test", Action::Click, IdTest, 0},
-    {"Statistics", Action::Click, IdStatistics, 0},
-    {"Short", Action::Click, IdRangeShort, 0},
-    {"Medium", Action::Click, IdRangeMedium, 0},
-    {"Long", Action::Click, IdRangeLong, 0},
-    // Script
-    {"Validate", Action::Click, IdValidate, 0},
-    {"Execute Async", Action::Click, IdExecuteAsync, 0},
-    {"Async", Action::Click, IdExecuteAsync, 0},
-    {"Execute", Action::Click, IdExecute, 0},
-    {"Download Firmware", Action::ClickEdit, IdNewFirmware, IdFirmwareFileName},
-    {"Download File", Action::ClickEdit, IdDownloadFile, IdDownloadFileName},
-    {"Download", Action::Click, IdDownload, 0},
-    {"Receive", Action::Receive, IdReceive, 0},
-    // Special
-    {"Info", Action::Click, IdInfo, 0},
-    {"Upload", Action::Click, IdUpload, 0},
-    {"Stress", Action::ClickEdit, IdStress, IdStressCount},
-    {"New Firmware", Action::ClickEdit, IdNewFirmware, IdFirmwareFileName},
-    {"Convert to CSV", Action::Click, IdConvertToCsv, 0},
-    {"Macro To CSV", Action::Click, IdMacroToCsv, 0},
-    // Help
-    {"About", Action::Click, IdAbout, 0},
-    // What a person types or chooses
-    {"Auto Clear", Action::CheckBox, IdAutoClear, 0},
-    {"Auto Run", Action::CheckBox, IdAutoRun, 0},
-    {"Brick", Action::BrickList, IdBrickList, 0},
-    {"Source", Action::SourceList, IdSourceList, 0},
-    {"Editor", Action::Editor, IdEditor, 0},
-    {"Set", Action::SetText, 0, 0},
-    {"Check", Action::SetCheck, 0, 0},
-    {"Answer", Action::Answer, 0, 0},
-    // Checks and pacing
-    {"Expect Title", Action::ExpectTitle, 0, 0},
-    {"Expect Editor", Action::ExpectEditor, 0, 0},
-    {"Expect File", Action::ExpectFile, 0, 0},
-    {"Expect", Action::Expect, 0, 0},
-    {"Print", Action::Print, 0, 0},
-    {"Wait Status", Action::WaitStatus, 0, 0},
-    {"Wait", Action::Wait, 0, 0},
-    {"Pump", Action::Pump, 0, 0},
-    {"Help", Action::Help, 0, 0},
-};
-
 bool EqualNoCase(const std::string& a, const char* b)
 {
     std::size_t i = 0;
@@ -121,35 +33,6 @@ bool EqualNoCase(const std::string& a, const char* b)
         }
     }
     return i == a.size() && b[i] == '\0';
-}
-
-// The command whose name starts the line (ignoring case), followed by the end or a blank.
-const CommandSpec* MatchCommand(const std::string& line, std::string& argument)
-{
-    const CommandSpec* best = nullptr;
-    std::size_t bestLength = 0;
-    for (const CommandSpec& spec : kCommands) {
-        const std::size_t n = std::char_traits<char>::length(spec.name);
-        if (n <= bestLength || line.size() < n) {
-            continue;
-        }
-        if (!EqualNoCase(line.substr(0, n), spec.name)) {
-            continue;
-        }
-        if (line.size() > n && line[n] != ' ' && line[n] != '\t') {
-            continue;
-        }
-        best = &spec;
-        bestLength = n;
-    }
-    if (best != nullptr) {
-        std::size_t start = bestLength;
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
-            ++start;
-        }
-        argument = line.substr(start);
-    }
-    return best;
 }
 
 std::string Trim(const std::string& text)
@@ -194,11 +77,147 @@ std::int64_t NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A caption as a command name: the '&' that marks its access key left out ("&&" stands for
+// one '&').
+std::string CommandName(const char* caption)
+{
+    std::string name;
+    for (const char* c = caption; *c != '\0'; ++c) {
+        if (*c == '&') {
+            ++c;
+            if (*c == '\0') {
+                break;
+            }
+        }
+        name += *c;
+    }
+    return name;
+}
+
+bool EndsWithEllipsis(const std::string& name)
+{
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0;
+}
+
 } // namespace
+
+struct HeadlessRunner::Command {
+    std::string name;
+    Handler handler;
+    int id;     // the command id, or the control the argument goes to
+    int editId; // onClickEdit: the edit box
+};
+
+std::vector<HeadlessRunner::Command> HeadlessRunner::CommandTable()
+{
+    using R = HeadlessRunner;
+    std::vector<Command> table = {
+        // Buttons and menu items with an argument of their own, a name of their own, or a
+        // name another item also has ("Open" is the port's, "Open..." the file's).
+        {"Open File", &R::onClickChoice, IdFileOpen, 0},
+        {"Save", &R::onClickChoice, IdFileSave, 0}, // FILE answers a Save As dialog
+        {"Exit", &R::onExit, IdFileExit, 0},
+        {"Open", &R::onClickChoice, IdOpenPort, 0}, // PORT answers the choice of ports
+        {"Download Firmware", &R::onClickEdit, IdNewFirmware, IdFirmwareFileName},
+        {"New Firmware", &R::onClickEdit, IdNewFirmware, IdFirmwareFileName},
+        {"Download File", &R::onClickEdit, IdDownloadFile, IdDownloadFileName},
+        {"Stress", &R::onClickEdit, IdStress, IdStressCount},
+        {"Receive", &R::onReceive, IdReceive, 0},
+        // What a person types or chooses
+        {"Auto Clear", &R::onCheckBox, IdAutoClear, 0},
+        {"Auto Run", &R::onCheckBox, IdAutoRun, 0},
+        {"Brick", &R::onList, IdBrickList, 0},
+        {"Source", &R::onList, IdSourceList, 0},
+        {"Editor", &R::onEditor, IdEditor, 0},
+        {"Set", &R::onSetText, 0, 0},
+        {"Check", &R::onSetCheck, 0, 0},
+        {"Answer", &R::onAnswer, 0, 0},
+        // Checks and pacing
+        {"Expect Title", &R::onExpectTitle, 0, 0},
+        {"Expect Editor", &R::onExpectEditor, 0, 0},
+        {"Expect File", &R::onExpectFile, 0, 0},
+        {"Expect", &R::onExpect, 0, 0},
+        {"Print", &R::onPrint, 0, 0},
+        {"Wait Status", &R::onWaitStatus, 0, 0},
+        {"Wait", &R::onWait, 0, 0},
+        {"Pump", &R::onPump, 0, 0},
+        {"Help", &R::onHelp, 0, 0},
+    };
+    AddTemplateCommands(table);
+    return table;
+}
+
+void HeadlessRunner::AddTemplateCommands(std::vector<Command>& table)
+{
+    using R = HeadlessRunner;
+    const auto add = [&table](const std::string& name, Handler handler, int id) {
+        for (const Command& command : table) {
+            if (EqualNoCase(name, command.name.c_str())) {
+                return;
+            }
+        }
+        table.push_back({name, handler, id, 0});
+    };
+    // Every other button and menu item by its caption. An item whose caption ends in "..."
+    // shows a file dialog that the argument answers; it goes by its name without the dots too.
+    const DialogTemplate& layout = TestClientDialogTemplate();
+    for (int i = 0; i < layout.controlCount; ++i) {
+        const ControlSpec& control = layout.controls[i];
+        if (control.kind == ControlKind::PushButton || control.kind == ControlKind::RadioButton) {
+            add(CommandName(control.caption), &R::onClick, control.id);
+        }
+    }
+    for (int m = 0; m < layout.menuCount; ++m) {
+        const MenuSpec& menu = layout.menus[m];
+        for (int i = 0; i < menu.itemCount; ++i) {
+            const MenuItemSpec& item = menu.items[i];
+            if (item.caption == nullptr) {
+                continue;
+            }
+            const std::string name = CommandName(item.caption);
+            if (!EndsWithEllipsis(name)) {
+                add(name, &R::onClick, item.id);
+                continue;
+            }
+            add(name, &R::onClickChoice, item.id);
+            add(name.substr(0, name.size() - 3), &R::onClickChoice, item.id);
+        }
+    }
+}
+
+const HeadlessRunner::Command* HeadlessRunner::matchCommand(const std::string& line,
+                                                            std::string& argument) const
+{
+    const Command* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const Command& command : commands_) {
+        const std::size_t n = command.name.size();
+        if (n <= bestLength || line.size() < n) {
+            continue;
+        }
+        if (!EqualNoCase(line.substr(0, n), command.name.c_str())) {
+            continue;
+        }
+        if (line.size() > n && line[n] != ' ' && line[n] != '\t') {
+            continue;
+        }
+        best = &command;
+        bestLength = n;
+    }
+    if (best != nullptr) {
+        std::size_t start = bestLength;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
+            ++start;
+        }
+        argument = line.substr(start);
+    }
+    return best;
+}
 
 HeadlessRunner::HeadlessRunner(HeadlessHost& host, TestClientDialog& dialog, std::istream& in,
                                std::ostream& out, std::ostream& err, const HeadlessOptions& options)
-    : host_(host), dialog_(dialog), in_(in), out_(out), err_(err), options_(options)
+    : host_(host), dialog_(dialog), in_(in), out_(out), err_(err), options_(options),
+      commands_(CommandTable())
 {
     host_.SetDefaultAnswer(options_.defaultAnswer);
     if (options_.fixedTicks) {
@@ -441,8 +460,8 @@ bool HeadlessRunner::execute(const std::string& rawLine)
         return true;
     }
     std::string argument;
-    const CommandSpec* spec = MatchCommand(line, argument);
-    if (spec == nullptr) {
+    const Command* command = matchCommand(line, argument);
+    if (command == nullptr) {
         std::string name = line.substr(0, line.find_first_of(" \t"));
         return badCommand("unknown command \"" + name + "\"");
     }
@@ -451,242 +470,315 @@ bool HeadlessRunner::execute(const std::string& rawLine)
     }
     // The session's record holds the command whether or not it is echoed.
     dialog_.record().Command(line);
-    const WindowHandle window = dialog_.handle();
-    const std::string name = spec->name;
     commandOpen_ = true;
     commandFailed_ = false;
     dialog_.ResetFailureShown();
     ++commandsRun_;
+    return (this->*command->handler)(*command, argument);
+}
 
-    switch (spec->action) {
-    case Action::Exit:
-        if (!argument.empty()) {
-            return badCommand(name + " takes no argument");
+bool HeadlessRunner::onExit(const Command& command, const std::string& argument)
+{
+    if (!argument.empty()) {
+        return badCommand(command.name + " takes no argument");
+    }
+    finish();
+    return true;
+}
+
+bool HeadlessRunner::onClick(const Command& command, const std::string& argument)
+{
+    if (!argument.empty()) {
+        return badCommand(command.name + " takes no argument");
+    }
+    click(command.id, command.name);
+    return true;
+}
+
+bool HeadlessRunner::onClickChoice(const Command& command, const std::string& argument)
+{
+    // The argument answers the command's question or file dialog.
+    host_.SetChoice(argument, command.id == IdFileOpen ? HeadlessEvent::Kind::OpenFile
+                                                       : HeadlessEvent::Kind::SaveFile);
+    click(command.id, command.name);
+    host_.SetChoice("");
+    return true;
+}
+
+bool HeadlessRunner::onClickEdit(const Command& command, const std::string& argument)
+{
+    if (!argument.empty()) {
+        host_.SetControlText(dialog_.handle(), command.editId, argument.c_str());
+    }
+    click(command.id, command.name);
+    return true;
+}
+
+bool HeadlessRunner::onReceive(const Command& command, const std::string& argument)
+{
+    const WindowHandle window = dialog_.handle();
+    const int state =
+        argument.empty() ? !host_.IsChecked(window, command.id) : ParseSwitch(argument);
+    if (state < 0) {
+        return badCommand(command.name + " takes on or off");
+    }
+    // The click toggles the box, so it starts from the other state.
+    host_.SetCheck(window, command.id, state == 0);
+    click(command.id, command.name);
+    return true;
+}
+
+bool HeadlessRunner::onCheckBox(const Command& command, const std::string& argument)
+{
+    const int state = ParseSwitch(argument);
+    if (state < 0) {
+        return badCommand(command.name + " takes on or off");
+    }
+    host_.SetCheck(dialog_.handle(), command.id, state == 1);
+    return true;
+}
+
+bool HeadlessRunner::onList(const Command& command, const std::string& argument)
+{
+    const WindowHandle window = dialog_.handle();
+    int index = -1;
+    if (!EqualNoCase(argument, "none")) {
+        for (int i = 0; i < host_.ListCount(window, command.id); ++i) {
+            if (EqualNoCase(argument, host_.ListEntry(window, command.id, i).c_str())) {
+                index = i;
+            }
         }
-        finish();
-        break;
-    case Action::Click:
-        if (!argument.empty()) {
-            return badCommand(name + " takes no argument");
+        if (index < 0) {
+            return badCommand(command.name + " has no entry \"" + argument + "\"");
         }
-        click(spec->id, name);
-        break;
-    case Action::ClickChoice:
-        host_.SetChoice(argument, spec->id == IdFileOpen ? HeadlessEvent::Kind::OpenFile
-                                                         : HeadlessEvent::Kind::SaveFile);
-        click(spec->id, name);
-        host_.SetChoice("");
-        break;
-    case Action::ClickEdit:
-        if (!argument.empty()) {
-            host_.SetControlText(window, spec->editId, argument.c_str());
+    }
+    host_.ListSelect(window, command.id, index);
+    return true;
+}
+
+bool HeadlessRunner::onEditor(const Command& command, const std::string& argument)
+{
+    // Typed by the person: the script now differs from its file.
+    host_.SetControlText(dialog_.handle(), command.id, Unescape(argument).c_str());
+    host_.SetEditModified(dialog_.handle(), command.id, true);
+    return true;
+}
+
+bool HeadlessRunner::controlArgument(const Command& command, const std::string& argument, int& id,
+                                     std::string& value)
+{
+    const std::size_t blank = argument.find_first_of(" \t");
+    long number = 0;
+    if (!ParseInt(argument.substr(0, blank), number)) {
+        return badCommand(command.name + " takes a control id");
+    }
+    id = static_cast<int>(number);
+    value = blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
+    return true;
+}
+
+bool HeadlessRunner::onSetText(const Command& command, const std::string& argument)
+{
+    int id = 0;
+    std::string value;
+    if (!controlArgument(command, argument, id, value)) {
+        return false;
+    }
+    host_.SetControlText(dialog_.handle(), id, Unescape(value).c_str());
+    return true;
+}
+
+bool HeadlessRunner::onSetCheck(const Command& command, const std::string& argument)
+{
+    int id = 0;
+    std::string value;
+    if (!controlArgument(command, argument, id, value)) {
+        return false;
+    }
+    const int state = ParseSwitch(value);
+    if (state < 0) {
+        return badCommand(command.name + " takes a control id and on or off");
+    }
+    host_.SetCheck(dialog_.handle(), id, state == 1);
+    return true;
+}
+
+bool HeadlessRunner::onAnswer(const Command& command, const std::string& argument)
+{
+    std::size_t start = argument.find_first_not_of(" \t");
+    int queued = 0;
+    while (start != std::string::npos) {
+        std::size_t end = argument.find_first_of(" \t", start);
+        if (end == std::string::npos) {
+            end = argument.size();
         }
-        click(spec->id, name);
-        break;
-    case Action::Receive: {
-        const int state =
-            argument.empty() ? !host_.IsChecked(window, spec->id) : ParseSwitch(argument);
+        const std::string word = argument.substr(start, end - start);
+        const int state = EqualNoCase(word, "cancel") ? 2 : ParseSwitch(word);
         if (state < 0) {
-            return badCommand(name + " takes on or off");
+            return badCommand(command.name + " takes yes, no or cancel");
         }
-        // The click toggles the box, so it starts from the other state.
-        host_.SetCheck(window, spec->id, state == 0);
-        click(spec->id, name);
-        break;
+        host_.QueueAnswer(state == 2 ? Answer::Cancel : state == 1 ? Answer::Yes : Answer::No);
+        ++queued;
+        start = argument.find_first_not_of(" \t", end);
     }
-    case Action::CheckBox: {
-        const int state = ParseSwitch(argument);
-        if (state < 0) {
-            return badCommand(name + " takes on or off");
-        }
-        host_.SetCheck(window, spec->id, state == 1);
-        break;
-    }
-    case Action::BrickList:
-    case Action::SourceList: {
-        int index = -1;
-        if (!EqualNoCase(argument, "none")) {
-            for (int i = 0; i < host_.ListCount(window, spec->id); ++i) {
-                if (EqualNoCase(argument, host_.ListEntry(window, spec->id, i).c_str())) {
-                    index = i;
-                }
-            }
-            if (index < 0) {
-                return badCommand(name + " has no entry \"" + argument + "\"");
-            }
-        }
-        host_.ListSelect(window, spec->id, index);
-        break;
-    }
-    case Action::Editor:
-        // Typed by the person: the script now differs from its file.
-        host_.SetControlText(window, IdEditor, Unescape(argument).c_str());
-        host_.SetEditModified(window, IdEditor, true);
-        break;
-    case Action::SetText:
-    case Action::SetCheck: {
-        const std::size_t blank = argument.find_first_of(" \t");
-        long id = 0;
-        if (!ParseInt(argument.substr(0, blank), id)) {
-            return badCommand(name + " takes a control id");
-        }
-        const std::string value =
-            blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
-        if (spec->action == Action::SetText) {
-            host_.SetControlText(window, static_cast<int>(id), Unescape(value).c_str());
-        } else {
-            const int state = ParseSwitch(value);
-            if (state < 0) {
-                return badCommand(name + " takes a control id and on or off");
-            }
-            host_.SetCheck(window, static_cast<int>(id), state == 1);
-        }
-        break;
-    }
-    case Action::Answer: {
-        std::size_t start = 0;
-        int queued = 0;
-        while (start < argument.size()) {
-            std::size_t end = argument.find_first_of(" \t", start);
-            if (end == std::string::npos) {
-                end = argument.size();
-            }
-            const std::string word = argument.substr(start, end - start);
-            const int state = EqualNoCase(word, "cancel") ? 2 : ParseSwitch(word);
-            if (state < 0) {
-                return badCommand(name + " takes yes, no or cancel");
-            }
-            host_.QueueAnswer(state == 2 ? Answer::Cancel : state == 1 ? Answer::Yes : Answer::No);
-            ++queued;
-            start = argument.find_first_not_of(" \t", end);
-            if (start == std::string::npos) {
-                break;
-            }
-        }
-        if (queued == 0) {
-            return badCommand(name + " takes yes, no or cancel");
-        }
-        break;
-    }
-    case Action::Expect:
-    case Action::ExpectTitle:
-    case Action::ExpectEditor:
-    case Action::ExpectFile: {
-        std::string actual;
-        const char* what = "status";
-        if (spec->action == Action::Expect) {
-            actual = host_.ControlText(window, IdStatusBox);
-        } else if (spec->action == Action::ExpectTitle) {
-            actual = host_.WindowTitle(window);
-            what = "title";
-        } else if (spec->action == Action::ExpectEditor) {
-            actual = host_.ControlText(window, IdEditor);
-            what = "editor";
-        } else {
-            actual = dialog_.currentFile();
-            what = "file";
-        }
-        if (actual != Unescape(argument)) {
-            print(std::string("expect: ") + what + " is \"" + Escape(actual) + "\"");
-            commandFailed_ = true;
-        }
-        break;
-    }
-    case Action::Print:
-        if (EqualNoCase(argument, "status")) {
-            print("status: " + Escape(host_.ControlText(window, IdStatusBox)));
-        } else if (EqualNoCase(argument, "editor")) {
-            print("editor: " + Escape(host_.ControlText(window, IdEditor)));
-        } else if (EqualNoCase(argument, "title")) {
-            print("title: " + Escape(host_.WindowTitle(window)));
-        } else if (EqualNoCase(argument, "file")) {
-            print(std::string("file: ") + Escape(dialog_.currentFile()));
-        } else {
-            return badCommand(name + " takes status, editor, title or file");
-        }
-        break;
-    case Action::Wait: {
-        long ms = options_.waitTimeoutMs;
-        if (!argument.empty() && (!ParseInt(argument, ms) || ms < 0)) {
-            return badCommand(name + " takes milliseconds");
-        }
-        waitForOperations(static_cast<int>(ms));
-        break;
-    }
-    case Action::WaitStatus: {
-        const std::string wanted = Unescape(argument);
-        const std::int64_t deadline = NowMs() + options_.waitTimeoutMs;
-        for (;;) {
-            host_.DispatchPending();
-            if (host_.ControlText(dialog_.handle(), IdStatusBox) == wanted) {
-                break;
-            }
-            const std::int64_t left = deadline - NowMs();
-            if (left <= 0 || host_.QuitRequested()) {
-                print("wait: timed out");
-                commandFailed_ = true;
-                break;
-            }
-            host_.WaitForMessage(static_cast<int>(left));
-        }
-        break;
-    }
-    case Action::Pump: {
-        long ms = 0;
-        if (!ParseInt(argument, ms) || ms < 0) {
-            return badCommand(name + " takes milliseconds");
-        }
-        const std::int64_t deadline = NowMs() + ms;
-        for (;;) {
-            host_.DispatchPending();
-            const std::int64_t left = deadline - NowMs();
-            if (left <= 0 || host_.QuitRequested()) {
-                break;
-            }
-            host_.WaitForMessage(static_cast<int>(left));
-        }
-        break;
-    }
-    case Action::Help: {
-        // "Help ID [NUMBER]" follows a command link of the shown topic, "Help Topic NAME" a
-        // plain link to another topic.
-        const std::size_t blank = argument.find_first_of(" \t");
-        const std::string first = argument.substr(0, blank);
-        const std::string rest =
-            blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
-        long id = 0;
-        long value = 0;
-        const bool topic = EqualNoCase(first, "topic");
-        if (topic ? rest.empty()
-                  : (!ParseInt(first, id) || (!rest.empty() && !ParseInt(rest, value)))) {
-            return badCommand(name + " takes a command id and an optional number, or Topic NAME");
-        }
-        if (!helpViewer_->IsOpen()) {
-            print("refused: no help is open");
-            commandFailed_ = true;
-            break;
-        }
-        // Only a link of the topic shown can be followed, as only those can be clicked.
-        const bool linked = topic ? helpViewer_->HasTopicLink(rest)
-                                  : helpViewer_->HasCommandLink(static_cast<int>(id),
-                                                                static_cast<std::int32_t>(value));
-        if (!linked) {
-            print("refused: the topic shown has no link " +
-                  (topic ? "[topic " + rest + "]"
-                         : "[help " + first + (rest.empty() ? "" : " " + rest) + "]"));
-            commandFailed_ = true;
-            break;
-        }
-        const bool done =
-            topic ? helpViewer_->ShowTopic(rest)
-                  : helpViewer_->Command(static_cast<int>(id), static_cast<std::int32_t>(value));
-        if (!done) {
-            commandFailed_ = true;
-        }
-        break;
-    }
+    if (queued == 0) {
+        return badCommand(command.name + " takes yes, no or cancel");
     }
     return true;
+}
+
+bool HeadlessRunner::shownText(const std::string& what, std::string& text) const
+{
+    const WindowHandle window = dialog_.handle();
+    if (EqualNoCase(what, "status")) {
+        text = host_.ControlText(window, IdStatusBox);
+    } else if (EqualNoCase(what, "editor")) {
+        text = host_.ControlText(window, IdEditor);
+    } else if (EqualNoCase(what, "title")) {
+        text = host_.WindowTitle(window);
+    } else if (EqualNoCase(what, "file")) {
+        text = dialog_.currentFile();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessRunner::expectShown(const char* what, const std::string& argument)
+{
+    std::string actual;
+    shownText(what, actual);
+    if (actual != Unescape(argument)) {
+        print(std::string("expect: ") + what + " is \"" + Escape(actual) + "\"");
+        commandFailed_ = true;
+    }
+    return true;
+}
+
+bool HeadlessRunner::onExpect(const Command&, const std::string& argument)
+{
+    return expectShown("status", argument);
+}
+
+bool HeadlessRunner::onExpectTitle(const Command&, const std::string& argument)
+{
+    return expectShown("title", argument);
+}
+
+bool HeadlessRunner::onExpectEditor(const Command&, const std::string& argument)
+{
+    return expectShown("editor", argument);
+}
+
+bool HeadlessRunner::onExpectFile(const Command&, const std::string& argument)
+{
+    return expectShown("file", argument);
+}
+
+bool HeadlessRunner::onPrint(const Command& command, const std::string& argument)
+{
+    std::string text;
+    if (!shownText(argument, text)) {
+        return badCommand(command.name + " takes status, editor, title or file");
+    }
+    std::string what = argument;
+    std::transform(what.begin(), what.end(), what.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    print(what + ": " + Escape(text));
+    return true;
+}
+
+bool HeadlessRunner::onWait(const Command& command, const std::string& argument)
+{
+    long ms = options_.waitTimeoutMs;
+    if (!argument.empty() && (!ParseInt(argument, ms) || ms < 0)) {
+        return badCommand(command.name + " takes milliseconds");
+    }
+    waitForOperations(static_cast<int>(ms));
+    return true;
+}
+
+bool HeadlessRunner::onWaitStatus(const Command&, const std::string& argument)
+{
+    const std::string wanted = Unescape(argument);
+    const std::int64_t deadline = NowMs() + options_.waitTimeoutMs;
+    for (;;) {
+        host_.DispatchPending();
+        if (host_.ControlText(dialog_.handle(), IdStatusBox) == wanted) {
+            return true;
+        }
+        const std::int64_t left = deadline - NowMs();
+        if (left <= 0 || host_.QuitRequested()) {
+            print("wait: timed out");
+            commandFailed_ = true;
+            return true;
+        }
+        host_.WaitForMessage(static_cast<int>(left));
+    }
+}
+
+bool HeadlessRunner::onPump(const Command& command, const std::string& argument)
+{
+    long ms = 0;
+    if (!ParseInt(argument, ms) || ms < 0) {
+        return badCommand(command.name + " takes milliseconds");
+    }
+    const std::int64_t deadline = NowMs() + ms;
+    for (;;) {
+        host_.DispatchPending();
+        const std::int64_t left = deadline - NowMs();
+        if (left <= 0 || host_.QuitRequested()) {
+            return true;
+        }
+        host_.WaitForMessage(static_cast<int>(left));
+    }
+}
+
+bool HeadlessRunner::onHelp(const Command& command, const std::string& argument)
+{
+    // "Help ID [NUMBER]" follows a command link of the shown topic, "Help Topic NAME" a
+    // plain link to another topic.
+    const std::size_t blank = argument.find_first_of(" \t");
+    const std::string first = argument.substr(0, blank);
+    const std::string rest =
+        blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
+    long id = 0;
+    long value = 0;
+    const bool topic = EqualNoCase(first, "topic");
+    if (topic ? rest.empty()
+              : (!ParseInt(first, id) || (!rest.empty() && !ParseInt(rest, value)))) {
+        return badCommand(command.name +
+                          " takes a command id and an optional number, or Topic NAME");
+    }
+    if (!helpViewer_->IsOpen()) {
+        print("refused: no help is open");
+        commandFailed_ = true;
+        return true;
+    }
+    followHelpLink(topic, first, rest, id, value);
+    return true;
+}
+
+void HeadlessRunner::followHelpLink(bool topic, const std::string& first, const std::string& rest,
+                                    long id, long value)
+{
+    // Only a link of the topic shown can be followed, as only those can be clicked.
+    const bool linked =
+        topic ? helpViewer_->HasTopicLink(rest)
+              : helpViewer_->HasCommandLink(static_cast<int>(id), static_cast<std::int32_t>(value));
+    if (!linked) {
+        print("refused: the topic shown has no link " +
+              (topic ? "[topic " + rest + "]"
+                     : "[help " + first + (rest.empty() ? "" : " " + rest) + "]"));
+        commandFailed_ = true;
+        return;
+    }
+    const bool done =
+        topic ? helpViewer_->ShowTopic(rest)
+              : helpViewer_->Command(static_cast<int>(id), static_cast<std::int32_t>(value));
+    if (!done) {
+        commandFailed_ = true;
+    }
 }
 
 } // namespace ui

@@ -1,6 +1,9 @@
 // Drives the dialog from a script of commands, one per line, named as the buttons and menu
 // items a person would use ("Open", "Test", "Download", "Save As", ...). docs/headless.md
-// lists them. Everything the person would see is printed as one line per event.
+// lists them. The names of the dialog's push buttons, radio buttons and menu items come from
+// its template (TestClientDialogTemplate), so a new one is a command here too; the commands
+// with arguments of their own are rows of this runner. Everything the person would see is
+// printed as one line per event.
 //
 // A command fails when the dialog shows a failure in its status box (ShowFailure,
 // ShowError) or asks whether to use the Trouble Shooter, while the command runs or until
@@ -13,6 +16,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/headless/HeadlessHost.h"
 
@@ -61,6 +65,21 @@ public:
     static std::string Unescape(const std::string& text);
 
 private:
+    struct Command;
+    // A command's handler gets its row and the rest of the line; false when the run must
+    // stop (status 2 set).
+    using Handler = bool (HeadlessRunner::*)(const Command& command, const std::string& argument);
+
+    // The commands: the runner's own rows first, then the template's buttons and menu items
+    // whose names are not taken yet.
+    static std::vector<Command> CommandTable();
+    // Adds each push button, radio button and menu item of the dialog's template whose name
+    // the table does not have yet.
+    static void AddTemplateCommands(std::vector<Command>& table);
+    // The command whose name starts the line (ignoring case), followed by the end or a blank;
+    // the longest such name wins.
+    const Command* matchCommand(const std::string& line, std::string& argument) const;
+
     bool idle();
     void print(const std::string& line);
     void onEvent(const HeadlessEvent& event);
@@ -71,6 +90,37 @@ private:
     void waitForOperations(int timeoutMs);
     bool click(int id, const std::string& name);
     void finish();
+    // The text Print and Expect name: "status", "editor", "title" or "file"; false for
+    // another name.
+    bool shownText(const std::string& what, std::string& text) const;
+    bool expectShown(const char* what, const std::string& argument);
+    // "ID VALUE" of Set and Check.
+    bool controlArgument(const Command& command, const std::string& argument, int& id,
+                         std::string& value);
+    void followHelpLink(bool topic, const std::string& first, const std::string& rest, long id,
+                        long value);
+
+    // The handlers, one per kind of command.
+    bool onExit(const Command& command, const std::string& argument);
+    bool onClick(const Command& command, const std::string& argument);
+    bool onClickChoice(const Command& command, const std::string& argument);
+    bool onClickEdit(const Command& command, const std::string& argument);
+    bool onReceive(const Command& command, const std::string& argument);
+    bool onCheckBox(const Command& command, const std::string& argument);
+    bool onList(const Command& command, const std::string& argument);
+    bool onEditor(const Command& command, const std::string& argument);
+    bool onSetText(const Command& command, const std::string& argument);
+    bool onSetCheck(const Command& command, const std::string& argument);
+    bool onAnswer(const Command& command, const std::string& argument);
+    bool onExpect(const Command& command, const std::string& argument);
+    bool onExpectTitle(const Command& command, const std::string& argument);
+    bool onExpectEditor(const Command& command, const std::string& argument);
+    bool onExpectFile(const Command& command, const std::string& argument);
+    bool onPrint(const Command& command, const std::string& argument);
+    bool onWait(const Command& command, const std::string& argument);
+    bool onWaitStatus(const Command& command, const std::string& argument);
+    bool onPump(const Command& command, const std::string& argument);
+    bool onHelp(const Command& command, const std::string& argument);
 
     HeadlessHost& host_;
     TestClientDialog& dialog_;
@@ -78,6 +128,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     HeadlessOptions options_;
+    std::vector<Command> commands_;
 
     int lineNumber_ = 0;
     bool commandOpen_ = false;   // a command ran and has not been judged yet
