@@ -227,6 +227,29 @@ std::string ResolveProfilePath(const char* path)
     return directory + ".config/harbor/" + path;
 }
 
+std::string ResolveStatePath(const char* name)
+{
+    if (name == nullptr || *name == '\0') {
+        return {};
+    }
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string directory;
+    // A relative XDG_STATE_HOME is invalid by the XDG rules and is ignored.
+    if (state != nullptr && state[0] == '/') {
+        directory = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            return {};
+        }
+        directory = std::string(home) + "/.local/state";
+    }
+    if (directory.back() != '/') {
+        directory += '/';
+    }
+    return directory + "harbor/" + name;
+}
+
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
                                 char* buffer, std::uint32_t size, const char* path)
 {

@@ -44,4 +44,9 @@ std::uint32_t ReadProfilePath(const char* section, const char* key, char* buffer
 // name cannot be placed because neither XDG_CONFIG_HOME nor HOME is set.
 std::string ResolveProfilePath(const char* path);
 
+// Where state that is not a setting is kept: name below $XDG_STATE_HOME/harbor/ (by default
+// ~/.local/state/harbor/), never in the settings file; "" when neither XDG_STATE_HOME nor
+// HOME places it.
+std::string ResolveStatePath(const char* name);
+
 } // namespace platform

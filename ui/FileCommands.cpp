@@ -6,9 +6,12 @@
 #include "ui/TestClientDialog.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace ui {
 
@@ -28,6 +31,11 @@ constexpr const char* kDefaultPattern = "*.onyx2";
 // choice is seen and refused instead of being cut to a different, shorter path that a later
 // Save would then write.
 constexpr std::uint32_t kChoiceSize = 4 * kPathSize;
+
+// The recent files' state: one path a line, most recent first.
+constexpr const char* kRecentFilesName = "recent-files";
+// Read no further than the list can reach; the rest of a longer file is not ours.
+constexpr std::size_t kRecentFilesBound = kRecentFileCount * kPathSize;
 
 } // namespace
 
@@ -70,10 +78,98 @@ void TestClientDialog::OnFileOpen()
     if (!ChooseScriptFile(false, path, sizeof path)) {
         return;
     }
+    OpenScriptFile(path);
+}
+
+void TestClientDialog::OpenScriptFile(const char* path)
+{
     if (LoadScriptFile(path)) {
         SetCurrentFile(path);
+        RememberRecentFile(path);
     }
     UpdateTitle();
+}
+
+void TestClientDialog::OnRecentFile(int index)
+{
+    if (index < 0 || index >= static_cast<int>(recentFiles_.size())) {
+        return;
+    }
+    if (!SaveChangesFirst()) {
+        return;
+    }
+    // A copy: opening it puts it first and so moves the entries.
+    const std::string path = recentFiles_[static_cast<std::size_t>(index)];
+    OpenScriptFile(path.c_str());
+}
+
+void TestClientDialog::LoadRecentFiles()
+{
+    recentFiles_.clear();
+    const std::string state = platform::ResolveStatePath(kRecentFilesName);
+    if (!state.empty()) {
+        if (std::FILE* file = std::fopen(state.c_str(), "rb")) {
+            std::string text(kRecentFilesBound, '\0');
+            text.resize(std::fread(text.data(), 1, text.size(), file));
+            std::fclose(file);
+            std::size_t start = 0;
+            while (start < text.size() &&
+                   recentFiles_.size() < static_cast<std::size_t>(kRecentFileCount)) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string::npos) {
+                    break; // a line cut by the bound, or never ended
+                }
+                std::string line = text.substr(start, end - start);
+                start = end + 1;
+                // A name the dialog could not hold as its current file is not one it wrote.
+                if (!line.empty() && line.size() < kPathSize &&
+                    std::find(recentFiles_.begin(), recentFiles_.end(), line) ==
+                        recentFiles_.end()) {
+                    recentFiles_.push_back(std::move(line));
+                }
+            }
+        }
+    }
+    std::vector<const char*> paths;
+    for (const std::string& path : recentFiles_) {
+        paths.push_back(path.c_str());
+    }
+    recentFilesShown_ = host_.ShowRecentFiles(handle(), IdFileExit, IdRecentFile1, paths.data(),
+                                              static_cast<int>(paths.size()));
+}
+
+void TestClientDialog::RememberRecentFile(const char* path)
+{
+    if (!recentFilesShown_ || path == nullptr || path[0] == '\0') {
+        return;
+    }
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    const std::string name = code ? std::string(path) : absolute.lexically_normal().string();
+    if (name.size() >= kPathSize || name.find('\n') != std::string::npos) {
+        return;
+    }
+    recentFiles_.erase(std::remove(recentFiles_.begin(), recentFiles_.end(), name),
+                       recentFiles_.end());
+    recentFiles_.insert(recentFiles_.begin(), name);
+    if (recentFiles_.size() > static_cast<std::size_t>(kRecentFileCount)) {
+        recentFiles_.resize(static_cast<std::size_t>(kRecentFileCount));
+    }
+    std::vector<const char*> paths;
+    std::string text;
+    for (const std::string& entry : recentFiles_) {
+        paths.push_back(entry.c_str());
+        text += entry;
+        text += '\n';
+    }
+    host_.ShowRecentFiles(handle(), IdFileExit, IdRecentFile1, paths.data(),
+                          static_cast<int>(paths.size()));
+    // Replaced whole; a list that cannot be kept is still shown for this window.
+    const std::string state = platform::ResolveStatePath(kRecentFilesName);
+    if (!state.empty()) {
+        std::filesystem::create_directories(std::filesystem::path(state).parent_path(), code);
+        platform::WriteFileAtomically(state.c_str(), text.data(), text.size());
+    }
 }
 
 void TestClientDialog::OnFileSave()
@@ -122,6 +218,7 @@ void TestClientDialog::WriteEditorFile(const char* path)
     SetCurrentFile(target);
     if (written) {
         host_.SetEditModified(handle(), IdEditor, false);
+        RememberRecentFile(target);
     }
     // The name is taken all the same, so a second Save tries the same place; but the user
     // is told, since the title alone would suggest the text is safe on disk.

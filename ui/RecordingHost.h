@@ -121,6 +121,11 @@ public:
     {
         inner_.ShowProgress(dialog, besideId, done, total);
     }
+    bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId, const char* const* paths,
+                         int count) override
+    {
+        return inner_.ShowRecentFiles(dialog, beforeId, firstId, paths, count);
+    }
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
     Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;

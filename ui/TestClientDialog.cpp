@@ -252,6 +252,14 @@ bool TestClientDialog::RouteCommand(int id)
     case IdFileOpen:
         OnFileOpen();
         break;
+    case IdRecentFile1:
+    case IdRecentFile1 + 1:
+    case IdRecentFile1 + 2:
+    case IdRecentFile1 + 3:
+    case IdRecentFile1 + 4:
+        static_assert(kRecentFileCount == 5, "one case per recent file");
+        OnRecentFile(id - IdRecentFile1);
+        break;
     case IdFileSave:
         OnFileSave();
         break;
@@ -395,6 +403,8 @@ void TestClientDialog::OnInitDialog()
     if (brickHandle_ != 0) {
         OnPortOpened(port);
     }
+
+    LoadRecentFiles();
 
     if (!startupFileTooLong_.empty()) {
         ShowFailureF("File name too long: %s", startupFileTooLong_.c_str());

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/SessionRecord.h"
 #include "tessel/TesselApi.h"
@@ -86,7 +87,9 @@ enum MenuId : int {
     IdMacroToCsv = 32777,
     IdSaveSessionLog = 32780, // File: the session's record into a file
     IdHistory = 32781,        // Help: the History window; the window host shows it
+    IdRecentFile1 = 32782,    // File: the files last opened or saved, 32782 to 32786
 };
+inline constexpr int kRecentFileCount = 5;
 
 inline constexpr int kDialogTemplateId = 101;
 inline constexpr int kMenuId = 202;
@@ -324,6 +327,13 @@ public:
     void OnFileSaveAs();
     // The write step: editor text to path, which becomes currentFile.
     void WriteEditorFile(const char* path);
+    // Open's last step, for a chosen path and for an entry of the recent files.
+    void OpenScriptFile(const char* path);
+    // The recent files: read from their state file when the window opens, one put first
+    // after each open or save, and chosen from the File menu.
+    void LoadRecentFiles();
+    void RememberRecentFile(const char* path);
+    void OnRecentFile(int index);
 
     // --- conversion (ConversionCommands.cpp) ---------------------------------------------
     void OnConvertToCsv();
@@ -363,6 +373,9 @@ private:
     std::int32_t downloadTotal_ = 0;
     char firmwareDir_[kPathSize] = {};
     char currentFile_[kPathSize] = {};
+    // Most recent first; kept only while the window host shows them.
+    std::vector<std::string> recentFiles_;
+    bool recentFilesShown_ = false;
     // A start-up file named by the command line that does not fit currentFile; shown once
     // the window exists.
     std::string startupFileTooLong_;

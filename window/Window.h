@@ -181,6 +181,14 @@ public:
                               std::int32_t total)
     {
     }
+    // The files last opened or saved, most recent first, as entries of the dialog's File menu
+    // in front of the item beforeId; choosing entry i sends the command firstId + i. False
+    // when the host has no such menu: the dialog then neither shows nor keeps the list.
+    virtual bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId,
+                                 const char* const* paths, int count)
+    {
+        return false;
+    }
 
     // --- questions and other interaction ------------------------------------------------
     // A Yes/No message box; owner kNoWindow makes it free-standing. True for Yes.

@@ -75,6 +75,7 @@ private slots:
     void troubleShooterReachesItsHelp();
     void downloadShowsProgressBesideTheStatus();
     void closeWhileTheLibraryWorksEndsAsExit();
+    void recentFilesReachTheFileMenu();
 
 private:
     void start(const std::string& scenario, const std::string& ports);
@@ -247,6 +248,25 @@ void tst_DialogThread::closeWhileTheLibraryWorksEndsAsExit()
     QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
     QCOMPARE(thread_->Wait(), 0);
     QVERIFY(window() == nullptr);
+}
+
+void tst_DialogThread::recentFilesReachTheFileMenu()
+{
+    // The dialog thread's list becomes entries of the window's File menu; one chosen there
+    // opens its file on the dialog thread.
+    start(qt_test::kFastLink, "");
+    const QString path = folder_->writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    answerer_.scripted.QueueFile(path);
+    window()->menuAction(ui::IdFileOpen)->trigger();
+    const auto first = [this] {
+        QAction* entry = window()->menuAction(ui::IdRecentFile1);
+        return entry != nullptr ? entry->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
+    control<QPlainTextEdit>(ui::IdEditor)->setPlainText(QString());
+    window()->menuAction(ui::IdRecentFile1)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(control<QPlainTextEdit>(ui::IdEditor)->toPlainText(),
+                              QStringLiteral("// recent\n"), kReportMs);
 }
 
 QTEST_MAIN(tst_DialogThread)

@@ -44,6 +44,7 @@ class tst_TestClientDialog : public QObject {
 private slots:
     void cleanup();
     void startedWindowAndFileOpen();
+    void fileMenuKeepsTheLastFiveFiles();
     void openedAndSavedUneditedKeepsEveryByte_data();
     void openedAndSavedUneditedKeepsEveryByte();
     void clickChangesStatus_data();
@@ -157,6 +158,66 @@ void tst_TestClientDialog::startedWindowAndFileOpen()
              QFileInfo(folder_->filePath("tune.onyx2")).absolutePath());
     QVERIFY(
         QFileInfo::exists(folder_->filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
+    QCOMPARE(qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini"))), settings);
+}
+
+void tst_TestClientDialog::fileMenuKeepsTheLastFiveFiles()
+{
+    start(qt_test::kFastLink, "");
+    const QByteArray settings = qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini")));
+    const auto entries = [this] {
+        QStringList texts;
+        for (int id = ui::IdRecentFile1; QAction* entry = window()->menuAction(id); ++id) {
+            texts << entry->text();
+        }
+        return texts;
+    };
+    QCOMPARE(entries(), QStringList());
+
+    // Opened files are listed most recent first, once each.
+    const QString first = folder_->writeFile(QStringLiteral("first.onyx2"), "// first\n");
+    const QString second = folder_->writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    for (const QString& path : {first, second, second}) {
+        answerer_.QueueFile(path);
+        window()->menuAction(ui::IdFileOpen)->trigger();
+    }
+    QCOMPARE(entries(), QStringList({"&1 " + second, "&2 " + first}));
+
+    // An entry opens its file as Open does, asking about unsaved work first.
+    editor()->setFocus();
+    QTest::keyClicks(editor(), "x");
+    const QString edited = editor()->toPlainText();
+    answerer_.QueueThreeWay(ui::Answer::Cancel);
+    window()->menuAction(ui::IdRecentFile1 + 1)->trigger();
+    QCOMPARE(answerer_.questions.back().text, QStringLiteral("Save changes to second.onyx2?"));
+    QCOMPARE(editor()->toPlainText(), edited);
+    answerer_.QueueThreeWay(ui::Answer::No);
+    window()->menuAction(ui::IdRecentFile1 + 1)->trigger();
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("// first\n"));
+    QCOMPARE(window()->title(), QStringLiteral("Tessel Test Client - first.onyx2"));
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+
+    // A new window finds the list in its state file, never in harbor.ini; saved files join
+    // it, and it keeps five.
+    dialog_.reset();
+    host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
+    host_->SetAnswerer(&answerer_);
+    dialog_ = std::make_unique<ui::TestClientDialog>(*host_, folder_->commandLine().c_str());
+    dialog_->SetHelpViewer(&host_->helpViewer());
+    QVERIFY(dialog_->Create());
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        const QString saved = folder_->filePath(QStringLiteral("saved%1.onyx2").arg(i));
+        answerer_.QueueFile(saved);
+        window()->menuAction(ui::IdFileSaveAs)->trigger();
+        expected.prepend("&1 " + saved);
+    }
+    for (int i = 0; i < expected.size(); ++i) {
+        expected[i].replace(1, 1, QString::number(i + 1));
+    }
+    QCOMPARE(entries(), expected);
+    QVERIFY(QFileInfo::exists(folder_->filePath(QStringLiteral("state/harbor/recent-files"))));
     QCOMPARE(qt_test::ReadAll(folder_->filePath(QStringLiteral("harbor.ini"))), settings);
 }
 

@@ -575,6 +575,15 @@ void CrossThreadHost::ShowProgress(WindowHandle dialog, int besideId, std::int32
     Queued(gui, [=] { gui->host.ShowProgress(dialog, besideId, done, total); });
 }
 
+bool CrossThreadHost::ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId,
+                                      const char* const* paths, int count)
+{
+    Gui* gui = guiSide_.get();
+    // Answered: the caller's texts stay valid until the GUI thread is done with them.
+    return Answered(
+        gui, [=] { return gui->host.ShowRecentFiles(dialog, beforeId, firstId, paths, count); });
+}
+
 // --- interaction ------------------------------------------------------------------------
 // While a question or a file dialog waits for the person, the window does not look busy.
 

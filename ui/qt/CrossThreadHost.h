@@ -91,6 +91,8 @@ public:
     int FocusedControl(WindowHandle dialog) override;
     void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
                       std::int32_t total) override;
+    bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId, const char* const* paths,
+                         int count) override;
 
     bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
     Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -307,6 +308,44 @@ void DialogWindow::buildMenus(const DialogTemplate& layout)
                 actions_.insert(id, action);
             }
         }
+    }
+}
+
+void DialogWindow::setRecentFiles(int beforeId, int firstId, const QStringList& files)
+{
+    // Taken out at once, deleted later: the entry chosen may be the one whose signal runs.
+    for (QAction* old : std::as_const(recentActions_)) {
+        actions_.remove(old->property("commandId").toInt());
+        if (auto* menu = qobject_cast<QMenu*>(old->parent())) {
+            menu->removeAction(old);
+        }
+        old->deleteLater();
+    }
+    recentActions_.clear();
+    QAction* before = menuAction(beforeId);
+    auto* menu = before != nullptr ? qobject_cast<QMenu*>(before->parent()) : nullptr;
+    if (menu == nullptr || files.isEmpty()) {
+        return;
+    }
+    // In front of the separator that leads to beforeId, when there is one.
+    const QList<QAction*> items = menu->actions();
+    const qsizetype at = items.indexOf(before);
+    if (at > 0 && items[at - 1]->isSeparator()) {
+        before = items[at - 1];
+    }
+    recentActions_ << menu->insertSeparator(before);
+    for (int i = 0; i < files.size(); ++i) {
+        const int id = firstId + i;
+        // The number is the access key; an & in a file name is shown, not taken as one.
+        QString caption = files[i];
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), menu);
+        action->setObjectName(QStringLiteral("menu%1").arg(id));
+        action->setProperty("commandId", id);
+        connect(action, &QAction::triggered, this, [this, id] { emit commandIssued(id); });
+        menu->insertAction(before, action);
+        actions_.insert(id, action);
+        recentActions_ << action;
     }
 }
 

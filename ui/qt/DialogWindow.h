@@ -42,6 +42,11 @@ public:
     void setTitle(const QString& title);
     QString title() const;
 
+    // Entries "&1 path" and so on, set off by a separator, in front of the separator that
+    // leads to the menu item beforeId; choosing entry i issues the command firstId + i.
+    // Replaces the entries shown before.
+    void setRecentFiles(int beforeId, int firstId, const QStringList& files);
+
     // Lets the next close through: the host calls it when the dialog destroys its window.
     void allowClose() { closeAllowed_ = true; }
 
@@ -64,6 +69,7 @@ private:
     QHash<int, QWidget*> controls_;
     QHash<int, ControlKind> kinds_;
     QHash<int, QAction*> actions_;
+    QList<QAction*> recentActions_; // the entries and their separator
     QButtonGroup* radioGroup_ = nullptr;
     int baseX_ = 6;
     int baseY_ = 13;

@@ -789,6 +789,21 @@ void QtHost::ShowProgress(WindowHandle dialog, int besideId, std::int32_t done, 
     ShowProgressBeside(control(dialog, besideId), done, total);
 }
 
+bool QtHost::ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId,
+                             const char* const* paths, int count)
+{
+    Window* w = find(dialog);
+    if (w == nullptr || w->dialog.isNull()) {
+        return false;
+    }
+    QStringList files;
+    for (int i = 0; i < count && paths != nullptr; ++i) {
+        files << QFile::decodeName(QByteArray(paths[i] != nullptr ? paths[i] : ""));
+    }
+    w->dialog->setRecentFiles(beforeId, firstId, files);
+    return true;
+}
+
 // --- interaction ------------------------------------------------------------------------
 
 bool QtHost::AskYesNo(WindowHandle owner, const char* text, const char* caption)
