@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Profile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,7 +109,7 @@ void TestClientDialog::LoadRecentFiles()
     recentFiles_.clear();
     const std::string state = platform::ResolveStatePath(kRecentFilesName);
     if (!state.empty()) {
-        if (std::FILE* file = std::fopen(state.c_str(), "rb")) {
+        if (std::FILE* file = platform::OpenRegularFile(state.c_str())) {
             std::string text(kRecentFilesBound, '\0');
             text.resize(std::fread(text.data(), 1, text.size(), file));
             std::fclose(file);

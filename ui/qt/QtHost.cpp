@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,7 +24,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/ExecutablePath.h"
+#include "platform/Profile.h"
+#include "platform/RegularFile.h"
 #include "troubleshooter/HelpLink.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
@@ -38,6 +40,9 @@
 namespace ui {
 
 namespace {
+
+// The file dialogs' last folder, below the user's state folder.
+constexpr const char* kFolderStateName = "file-dialog-folder";
 
 QEvent::Type WakeEventType()
 {
@@ -853,23 +858,16 @@ bool QtHost::chooseFile(const FileDialogRequest& request, bool save)
     return true;
 }
 
-QString QtHost::FolderStatePath()
-{
-    // State that is not a setting lives below $XDG_STATE_HOME (an absolute path, or unset:
-    // ~/.local/state), never in harbor.ini.
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return base + QStringLiteral("/harbor/file-dialog-folder");
-}
-
 QString QtHost::StartFolder()
 {
-    QFile state(FolderStatePath());
-    if (state.open(QIODevice::ReadOnly)) {
-        // One line; a longer file is not ours.
-        const QString folder = QString::fromUtf8(state.readLine(4096)).trimmed();
+    // State that is not a setting lives below $XDG_STATE_HOME, never in harbor.ini. Only a
+    // regular file is read, one line of it: a longer file is not ours.
+    const std::string state = platform::ResolveStatePath(kFolderStateName);
+    if (std::FILE* file = state.empty() ? nullptr : platform::OpenRegularFile(state.c_str())) {
+        char line[4096];
+        const bool read = std::fgets(line, sizeof line, file) != nullptr;
+        std::fclose(file);
+        const QString folder = read ? QString::fromUtf8(line).trimmed() : QString();
         if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
             return folder;
         }
@@ -879,16 +877,14 @@ QString QtHost::StartFolder()
 
 void QtHost::RememberFolder(const QString& folder)
 {
-    const QString path = FolderStatePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const std::string state = platform::ResolveStatePath(kFolderStateName);
+    if (state.empty() || !QDir().mkpath(QFileInfo(QString::fromStdString(state)).absolutePath())) {
         return;
     }
     // Replaced whole: written beside and renamed over the old one.
-    QSaveFile state(path);
-    if (state.open(QIODevice::WriteOnly)) {
-        state.write(folder.toUtf8() + '\n');
-        state.commit();
-    }
+    const QByteArray line = folder.toUtf8() + '\n';
+    platform::WriteFileAtomically(state.c_str(), line.constData(),
+                                  static_cast<std::size_t>(line.size()));
 }
 
 bool QtHost::ChooseOpenFile(const FileDialogRequest& request)

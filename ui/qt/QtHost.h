@@ -159,9 +159,8 @@ private:
     EditEncoding encodingOf(WindowHandle dialog, int id);
     QWidget* ownerWidget(WindowHandle owner) const;
     bool chooseFile(const FileDialogRequest& request, bool save);
-    // The file dialogs' folder: the last one used, kept in FolderStatePath(), or the samples
-    // beside the program.
-    static QString FolderStatePath();
+    // The file dialogs' folder: the last one used, kept in the state file
+    // $XDG_STATE_HOME/harbor/file-dialog-folder, or the samples beside the program.
     static QString StartFolder();
     static void RememberFolder(const QString& folder);
 
