@@ -131,12 +131,17 @@ void TestClientDialog::LoadRecentFiles()
             }
         }
     }
+    recentFilesShown_ = ShowRecentFiles();
+}
+
+bool TestClientDialog::ShowRecentFiles()
+{
     std::vector<const char*> paths;
     for (const std::string& path : recentFiles_) {
         paths.push_back(path.c_str());
     }
-    recentFilesShown_ = host_.ShowRecentFiles(handle(), IdFileExit, IdRecentFile1, paths.data(),
-                                              static_cast<int>(paths.size()));
+    return host_.ShowRecentFiles(handle(), IdFileExit, IdRecentFile1, paths.data(),
+                                 static_cast<int>(paths.size()));
 }
 
 void TestClientDialog::RememberRecentFile(const char* path)
@@ -156,15 +161,12 @@ void TestClientDialog::RememberRecentFile(const char* path)
     if (recentFiles_.size() > static_cast<std::size_t>(kRecentFileCount)) {
         recentFiles_.resize(static_cast<std::size_t>(kRecentFileCount));
     }
-    std::vector<const char*> paths;
     std::string text;
     for (const std::string& entry : recentFiles_) {
-        paths.push_back(entry.c_str());
         text += entry;
         text += '\n';
     }
-    host_.ShowRecentFiles(handle(), IdFileExit, IdRecentFile1, paths.data(),
-                          static_cast<int>(paths.size()));
+    ShowRecentFiles();
     // Replaced whole; a list that cannot be kept is still shown for this window.
     const std::string state = platform::ResolveStatePath(kRecentFilesName);
     if (!state.empty()) {

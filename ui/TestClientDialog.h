@@ -333,6 +333,8 @@ public:
     // after each open or save, and chosen from the File menu.
     void LoadRecentFiles();
     void RememberRecentFile(const char* path);
+    // Hands the list to the window; false when the host shows none.
+    bool ShowRecentFiles();
     void OnRecentFile(int index);
 
     // --- conversion (ConversionCommands.cpp) ---------------------------------------------
