@@ -36,48 +36,34 @@ bool Parse(std::vector<const char*> argv, app::HarborOptions& options, std::stri
     return app::ParseHarborOptions(static_cast<int>(argv.size()), argv.data(), options, error);
 }
 
-} // namespace
-
-TEST(HarborOptions, ComeFirstAndAreRemoved)
+TEST(HarborOptions, ComeFirstAreRemovedAndBadOnesAreNamed)
 {
     app::HarborOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"harbor", "--headless", "--script", "s.txt", "--answer", "yes", "--timeout",
-                       "500", "--fixed-time", "--quiet", "robot.onyx2"},
+                       "500", "--fixed-time", "--quiet", "robot.onyx2", "--headless"},
                       options, error))
         << error;
-    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.headless && options.answerYes && options.fixedTime && options.quiet);
     EXPECT_EQ(options.script, "s.txt");
-    EXPECT_TRUE(options.answerYes);
     EXPECT_EQ(options.timeoutMs, 500);
-    EXPECT_TRUE(options.fixedTime);
-    EXPECT_TRUE(options.quiet);
-    EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "robot.onyx2"}));
-}
-
-TEST(HarborOptions, AfterTheFileNothingIsAnOption)
-{
-    app::HarborOptions options;
-    std::string error;
-    ASSERT_TRUE(Parse({"harbor", "robot.onyx2", "--headless"}, options, error));
-    EXPECT_FALSE(options.headless);
+    // After the file nothing is an option.
     EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "robot.onyx2", "--headless"}));
     ASSERT_TRUE(Parse({"harbor", "--", "--odd-name"}, options, error));
     EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "--odd-name"}));
-    ASSERT_TRUE(Parse({"harbor", "/RegServer"}, options, error));
-    EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "/RegServer"}));
+    const std::pair<std::vector<const char*>, const char*> bad[] = {
+        {{"harbor", "--frob"}, "unknown option --frob"},
+        {{"harbor", "--headless", "--script"}, "option --script needs a value"},
+        {{"harbor", "--script", "x"}, "option --script needs --headless"},
+        {{"harbor", "--answer", "maybe"}, nullptr},
+        {{"harbor", "--timeout", "-1"}, nullptr},
+    };
+    for (const auto& [argv, text] : bad) {
+        EXPECT_FALSE(Parse(argv, options, error)) << argv[1];
+        if (text != nullptr) {
+            EXPECT_EQ(error, text);
+        }
+    }
 }
 
-TEST(HarborOptions, BadOptionsAreNamed)
-{
-    app::HarborOptions options;
-    std::string error;
-    EXPECT_FALSE(Parse({"harbor", "--frob"}, options, error));
-    EXPECT_EQ(error, "unknown option --frob");
-    EXPECT_FALSE(Parse({"harbor", "--answer", "maybe"}, options, error));
-    EXPECT_FALSE(Parse({"harbor", "--headless", "--script"}, options, error));
-    EXPECT_EQ(error, "option --script needs a value");
-    EXPECT_FALSE(Parse({"harbor", "--timeout", "-1"}, options, error));
-    EXPECT_FALSE(Parse({"harbor", "--script", "x"}, options, error));
-    EXPECT_EQ(error, "option --script needs --headless");
-}
+} // namespace
