@@ -16,15 +16,6 @@ namespace {
 using platform::AtomicWriteResult;
 using platform::WriteFileAtomically;
 
-int FilesIn(const std::string& folder)
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
-}
-
 TEST(AtomicFile, AKillInTheMiddleOfTheWriteLeavesTheOldContentWhole)
 {
     testsupport::TempDirectory dir;
@@ -69,7 +60,9 @@ TEST(AtomicFile, ANewFileGetsTheUsualBitsAndAFolderOrMissingFolderIsRefused)
               AtomicWriteResult::NotRegular);
     EXPECT_EQ(WriteFileAtomically((dir.path() + "none/x.txt").c_str(), "x", 1),
               AtomicWriteResult::Failed);
-    EXPECT_EQ(FilesIn(dir.path()), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 } // namespace

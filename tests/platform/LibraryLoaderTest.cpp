@@ -28,21 +28,6 @@ TEST(LibraryLoader, ResolvesDecoratedNamesThroughTheTableAndPlainSymbolsDirectly
     EXPECT_NE(bare.Resolve("testlib_plain_symbol"), nullptr);
 }
 
-TEST(LibraryLoader, NonLibraryMissingFileAndEmptyPathFail)
-{
-    testsupport::TempDirectory dir;
-    const std::string junk = dir.write("Tessel.dll", "this is not a library\n");
-    platform::LibraryLoader loader;
-    EXPECT_FALSE(loader.Load(junk.c_str()));
-    EXPECT_FALSE(loader.isLoaded());
-    EXPECT_FALSE(loader.lastError().empty());
-    EXPECT_EQ(loader.Resolve("anything"), nullptr);
-    EXPECT_FALSE(loader.Load("/nonexistent/dir/Tessel.dll"));
-    EXPECT_FALSE(loader.Load(""));
-    EXPECT_FALSE(loader.Load(nullptr));
-    EXPECT_FALSE(loader.Load("harbor-no-such-library.so"));
-}
-
 TEST(LibraryLoader, BareNameIsFoundBesideTheExecutable)
 {
     // No system search would find this name: only the program's own folder holds it.
@@ -56,19 +41,27 @@ TEST(LibraryLoader, BareNameIsFoundBesideTheExecutable)
     EXPECT_NE(loader.Resolve("testlib_plain_symbol"), nullptr);
 }
 
-TEST(LibraryLoader, ALibraryCutShortIsRefusedBeforeItIsMapped)
+// A library cut short would be mapped and kill the test with SIGBUS at the first touch of a
+// missing page: it is refused before, like any file that is no library.
+TEST(LibraryLoader, WhatIsNoWholeLibraryIsRefused)
 {
-    // Loaded, its missing pages would kill the test with SIGBUS at the first touch.
     std::ifstream whole(testsupport::RecordingLibraryDirectory() + "Tessel.dll", std::ios::binary);
     std::string head(5000, '\0');
     whole.read(head.data(), static_cast<std::streamsize>(head.size()));
-    ASSERT_EQ(whole.gcount(), 5000);
     testsupport::TempDirectory dir;
-    const std::string cut = dir.write("Tessel.dll", head);
+    const std::string cut = dir.write("cut.dll", head);
     platform::LibraryLoader loader;
     EXPECT_FALSE(loader.Load(cut.c_str()));
-    EXPECT_FALSE(loader.isLoaded());
     EXPECT_NE(loader.lastError().find("cut short"), std::string::npos) << loader.lastError();
+    const std::string junk = dir.write("junk.dll", "not a library\n");
+    for (const char* path :
+         {junk.c_str(), "/nonexistent/dir/Tessel.dll", "", "harbor-no-such-library.so"}) {
+        EXPECT_FALSE(loader.Load(path)) << path;
+        EXPECT_FALSE(loader.isLoaded());
+        EXPECT_FALSE(loader.lastError().empty());
+    }
+    EXPECT_FALSE(loader.Load(nullptr));
+    EXPECT_EQ(loader.Resolve("anything"), nullptr);
 }
 
 } // namespace

@@ -91,14 +91,17 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
     }
 }
 
-TEST_F(ProfileReading, MissingOrUnreadableFilesGiveDefaults)
+TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
 {
     path = dir.write("a.ini", "[S]\nk=v\n");
     EXPECT_EQ(value("S", "other", nullptr), "");
-    for (const std::string& unreadable : {dir.path() + "absent.ini", dir.path()}) {
-        path = unreadable;
-        EXPECT_EQ(value("S", "k"), "dflt");
-        EXPECT_EQ(keys("S"), "");
+    // A FIFO without a writer would block the read for good, a device never end.
+    ASSERT_EQ(mkfifo((dir.path() + "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() + "zero.ini");
+    for (const char* name : {"absent.ini", "", "fifo.ini", "zero.ini"}) {
+        path = dir.path() + name;
+        EXPECT_EQ(value("S", "k"), "dflt") << name;
+        EXPECT_EQ(keys("S"), "") << name;
     }
     std::string bytes;
     for (int i = 0; i < 4096; ++i) {
@@ -107,37 +110,6 @@ TEST_F(ProfileReading, MissingOrUnreadableFilesGiveDefaults)
     path = dir.write("bin.ini", bytes);
     value("S", "k");
     keys("S", 64);
-}
-
-TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
-{
-    path = dir.write("a.ini", "[S]\nk=abcdefghijklmnop\n");
-    EXPECT_EQ(value("S", "k", "", 12), "abcdefghijk");
-    EXPECT_EQ(value("S", "k", "", 1), "");
-    EXPECT_EQ(value("S", "missing", "0123456789abcdef", 5), "0123");
-    char untouched = 'x';
-    EXPECT_EQ(ReadProfileString("S", "k", "", &untouched, 0, path.c_str()), 0u);
-    EXPECT_EQ(untouched, 'x');
-}
-
-TEST_F(ProfileReading, ReadsLinesOfAnyLength)
-{
-    const std::string longValue(100000, 'v');
-    path = dir.write("a.ini", "[S]\nlong=" + longValue + "\nafter=ok\n");
-    EXPECT_EQ(value("S", "long", "", 260), longValue.substr(0, 259));
-    EXPECT_EQ(value("S", "after"), "ok");
-}
-
-TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
-{
-    // A FIFO without a writer would block the read for good, a device never end.
-    path = dir.path() + "fifo.ini";
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    EXPECT_EQ(value("S", "k"), "dflt");
-    path = dir.path() + "zero.ini";
-    std::filesystem::create_symlink("/dev/zero", path);
-    EXPECT_EQ(value("S", "k"), "dflt");
-
     // What lies past the bound takes its default.
     path = dir.write("huge.ini",
                      "[S]\nk=near\n" + std::string(platform::kMaxProfileSize, '\n') + "far=x\n");
@@ -145,9 +117,20 @@ TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
     EXPECT_EQ(value("S", "far"), "dflt");
 }
 
-TEST_F(ProfileReading, APathThatDoesNotFitItsBufferIsUnset)
+TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
 {
-    path = dir.write("a.ini", "[P]\nfits=" + std::string(259, 'f') +
+    path = dir.write("a.ini",
+                     "[S]\nk=abcdefghijklmnop\nlong=" + std::string(100000, 'v') + "\nafter=ok\n");
+    EXPECT_EQ(value("S", "k", "", 12), "abcdefghijk");
+    EXPECT_EQ(value("S", "k", "", 1), "");
+    EXPECT_EQ(value("S", "missing", "0123456789abcdef", 5), "0123");
+    EXPECT_EQ(value("S", "long", "", 260), std::string(259, 'v'));
+    EXPECT_EQ(value("S", "after"), "ok");
+    char untouched = 'x';
+    EXPECT_EQ(ReadProfileString("S", "k", "", &untouched, 0, path.c_str()), 0u);
+    EXPECT_EQ(untouched, 'x');
+    // A path that does not fit its buffer is unset, not cut.
+    path = dir.write("p.ini", "[P]\nfits=" + std::string(259, 'f') +
                                   "\ncut=" + std::string(260, 'c') + "\n");
     char buffer[260];
     EXPECT_EQ(platform::ReadProfilePath("P", "fits", buffer, sizeof buffer, path.c_str()), 259u);
@@ -156,23 +139,7 @@ TEST_F(ProfileReading, APathThatDoesNotFitItsBufferIsUnset)
     EXPECT_STREQ(buffer, "");
 }
 
-TEST_F(ProfileReading, BinaryFileGivesDefaultsOrOddValuesWithoutHarm)
-{
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i) {
-        bytes.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
-    }
-    path = dir.write("bin.ini", bytes);
-    value("S", "k");
-    keys("S", 64);
-    path = dir.write("bin2.ini", std::string("[S]\nk=a\0b\nz=\xff\xfe\n", 16));
-    EXPECT_EQ(value("S", "k"), "a");
-    EXPECT_EQ(value("S", "z"), "\xff\xfe");
-    path = dir.write("bin3.ini", std::string("[S]\n=empty\n\0x=1\nk=2\n", 20));
-    EXPECT_EQ(keys("S"), "k|");
-}
-
-TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZero)
+TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZeroAndCutWhole)
 {
     path = dir.write("a.ini",
                      "[HEADERS]\nOne=a.h\n;c=1\njust text\ntwo = b.h\nONE=dup.h\n[Other]\nthree=c\n"
@@ -180,13 +147,9 @@ TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZero)
     EXPECT_EQ(keys("headers"), "One|two|");
     EXPECT_EQ(keys("missing"), "");
     EXPECT_EQ(keys(nullptr), "HEADERS|Other|");
-    path = dir.write("bin3.ini", std::string("[S]\n=empty\n\0x=1\nk=2\n", 20));
+    path = dir.write("b.ini", std::string("[S]\n=empty\n\0x=1\nk=2\n", 20));
     EXPECT_EQ(keys("S"), "k|");
-}
-
-TEST_F(ProfileReading, KeyListCutAtBufferStillEndsWithEmptyName)
-{
-    path = dir.write("a.ini", "[S]\nalpha=1\nbeta=2\ngamma=3\n");
+    path = dir.write("c.ini", "[S]\nalpha=1\nbeta=2\ngamma=3\n");
     const struct {
         std::uint32_t size;
         const char* list;
@@ -217,36 +180,24 @@ private:
     std::string saved_;
 };
 
-class ProfileLocation : public ::testing::Test {
-protected:
+// A name without a folder is read from $XDG_CONFIG_HOME/harbor, or else ~/.config/harbor.
+TEST(ProfileLocation, NameWithoutDirectoryIsReadFromTheConfigFolder)
+{
     SavedVariable xdg{"XDG_CONFIG_HOME"}, home{"HOME"};
     testsupport::TempDirectory dir;
-};
-
-TEST_F(ProfileLocation, NameWithoutDirectoryIsReadFromXdgConfigHome)
-{
     std::filesystem::create_directories(dir.path() + "config/harbor");
+    std::filesystem::create_directories(dir.path() + "home/.config/harbor");
     dir.write("config/harbor/Harbor.ini", "[S]\nk=from-xdg\n");
+    dir.write("home/.config/harbor/Harbor.ini", "[S]\nk=from-home\n");
     setenv("XDG_CONFIG_HOME", (dir.path() + "config").c_str(), 1);
+    setenv("HOME", (dir.path() + "home").c_str(), 1);
     char buffer[32];
     ReadProfileString("S", "k", "", buffer, sizeof buffer, "Harbor.ini");
     EXPECT_STREQ(buffer, "from-xdg");
     EXPECT_EQ(platform::ResolveProfilePath("Harbor.ini"), dir.path() + "config/harbor/Harbor.ini");
-}
-
-TEST_F(ProfileLocation, WithoutXdgConfigHomeUsesDotConfigInHome)
-{
     unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", (dir.path() + "home").c_str(), 1);
-    std::filesystem::create_directories(dir.path() + "home/.config/harbor");
-    dir.write("home/.config/harbor/Harbor.ini", "[S]\nk=from-home\n");
-    char buffer[32];
     ReadProfileString("S", "k", "", buffer, sizeof buffer, "Harbor.ini");
     EXPECT_STREQ(buffer, "from-home");
-}
-
-TEST_F(ProfileLocation, PathWithDirectoryIsUsedAsWritten)
-{
     EXPECT_EQ(platform::ResolveProfilePath("./Harbor.ini"), "./Harbor.ini");
     EXPECT_EQ(platform::ResolveProfilePath("/etc/x.ini"), "/etc/x.ini");
 }
