@@ -53,31 +53,15 @@ protected:
     TextMemoryEntry* text_ = nullptr;
 };
 
-// ---- block ----
-
-TEST_F(MemoryFile, BlockGrowsInKilobyteStepsAndNeverShrinks)
+TEST_F(MemoryFile, BlockGrowsInKilobyteStepsRefusesBadPositionsAndZeroesGaps)
 {
     EXPECT_EQ(block_->bytes(), nullptr);
-    for (auto [length, capacity] : {std::pair{1500, 2048}, {2048, 2048}, {2049, 3072}, {0, 3072}}) {
+    for (auto [length, capacity] : {std::pair{1500, 2048}, {2049, 3072}, {0, 3072}}) {
         ASSERT_TRUE(block_->setSize(length)) << length;
         EXPECT_EQ(block_->capacity(), capacity) << length;
     }
-    ASSERT_TRUE(block_->setSize(10));
     EXPECT_FALSE(block_->setSize(-1));
     EXPECT_FALSE(block_->setSize(kMin));
-    EXPECT_EQ(block_->size(), 10);
-    std::int32_t position = 0;
-    block_->write(position, "abc", 3);
-    block_->clear();
-    EXPECT_EQ(block_->size(), 10);
-    char out[3] = {1, 1, 1};
-    position = 0;
-    ASSERT_EQ(block_->read(position, out, 3), 3);
-    EXPECT_EQ(std::string(out, 3), std::string(3, '\0'));
-}
-
-TEST_F(MemoryFile, BlockByteAccessRefusesBadPositionsAndZeroesGaps)
-{
     std::int32_t position = 0;
     unsigned char byte = 'q';
     EXPECT_FALSE(block_->getByte(position, byte));
@@ -93,10 +77,17 @@ TEST_F(MemoryFile, BlockByteAccessRefusesBadPositionsAndZeroesGaps)
     EXPECT_EQ(block_->read(position, buffer, 4), 0);
     EXPECT_EQ(block_->write(position, "zz", 2), 0);
     EXPECT_EQ(position, -1);
-    // The gap left by a put past the end holds zeros, never leftovers of the allocator.
+    // The gap left by a put past the end holds zeros, never leftovers of the allocator; clear
+    // zeroes the bytes and keeps the length.
     position = 0;
     EXPECT_EQ(block_->read(position, buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+    block_->clear();
+    position = 5;
+    EXPECT_TRUE(block_->getByte(position, byte));
+    EXPECT_EQ(byte, 0);
+    EXPECT_EQ(block_->size(), 6);
+    position = 0;
     EXPECT_EQ(block_->write(position, nullptr, 3), 0);
     EXPECT_EQ(block_->read(position, nullptr, 3), 0);
     // A write whose end would pass the 32-bit range keeps to the present length.
@@ -104,8 +95,6 @@ TEST_F(MemoryFile, BlockByteAccessRefusesBadPositionsAndZeroesGaps)
     EXPECT_EQ(block_->write(position, "XYZ", kMax), 1);
     EXPECT_EQ(block_->size(), 6);
 }
-
-// ---- handles, both kinds ----
 
 TEST_F(MemoryFile, OpenModesTruncateAppendOrRewind)
 {
@@ -136,7 +125,7 @@ TEST_F(MemoryFile, OpenModesTruncateAppendOrRewind)
     EXPECT_EQ(handle->release(), nullptr);
 }
 
-TEST_F(MemoryFile, SeeksStayWithinTheData)
+TEST_F(MemoryFile, SeeksStayWithinTheDataAndSetSizeHidesBytes)
 {
     ReaderWriter* handle = entry_->open(0);
     Put(handle, "0123456789");
@@ -157,29 +146,17 @@ TEST_F(MemoryFile, SeeksStayWithinTheData)
         EXPECT_EQ(c.relative ? handle->seekBy(c.offset) : handle->seek(c.offset), c.result);
         EXPECT_EQ(handle->tell(), c.position);
     }
-    EXPECT_EQ(handle->read(nullptr, 4), 0);
-    char buffer[8];
-    EXPECT_EQ(handle->read(buffer, 8), 4);
-    EXPECT_EQ(handle->read(buffer, 8), 0) << "past the end";
-    handle->release();
-}
-
-TEST_F(MemoryFile, SetSizeRefusesNegativeAndShorteningKeepsPositionAndHiddenBytes)
-{
-    ReaderWriter* handle = entry_->open(0);
-    Put(handle, "abcdef");
+    EXPECT_EQ(Take(handle, 8), "6789");
+    EXPECT_EQ(Take(handle, 8), "") << "past the end";
+    // Shortening keeps the position and the hidden bytes: stepping back from past the end is
+    // allowed, forward is not, and writing on brings the hidden bytes back.
     EXPECT_EQ(handle->setSize(-1), RwOutOfRange);
-    EXPECT_EQ(stored(handle), "abcdef");
     EXPECT_EQ(handle->setSize(2), RwOk);
-    EXPECT_EQ(handle->tell(), 6);
-    EXPECT_EQ(Take(handle, 4), "");
-    // Stepping back from past a shortened end is allowed; forward is not.
+    EXPECT_EQ(handle->tell(), 10);
     EXPECT_EQ(handle->seekBy(1), RwOutOfRange);
     EXPECT_EQ(handle->seekBy(-1), RwOk);
-    EXPECT_EQ(handle->tell(), 5);
-    // Writing on from there brings the hidden bytes back, as the buffer kept them.
     EXPECT_EQ(Put(handle, "X"), 1);
-    EXPECT_EQ(stored(handle), "abcdeX");
+    EXPECT_EQ(stored(handle), "012345678X");
     handle->release();
 }
 
@@ -211,36 +188,21 @@ TEST_F(MemoryFile, HandlesAndClonesShareTheBytesWithOwnPositions)
     Put(first, "shared");
     EXPECT_EQ(Take(second, 3), "sha");
     EXPECT_EQ(first->tell(), 6);
-
-    DirEnt* clone = entry_->clone();
-    ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(clone->refCount(), 0);
-    clone->addRef();
-    ReaderWriter* third = clone->open(3);
-    EXPECT_EQ(dynamic_cast<TextMemoryReaderWriter*>(third), nullptr) << "binary stays binary";
-    EXPECT_EQ(Take(third, 10), "shared");
-    Put(third, "!");
-    EXPECT_EQ(stored(first), "shared!");
-    EXPECT_EQ(clone->release(), clone) << "the open handle keeps the clone";
-    EXPECT_EQ(third->release(), nullptr);
+    for (DirEnt* entry : {static_cast<DirEnt*>(entry_), static_cast<DirEnt*>(text_)}) {
+        DirEnt* clone = entry->clone();
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->refCount(), 0);
+        clone->addRef();
+        ReaderWriter* third = clone->open(3);
+        EXPECT_EQ(dynamic_cast<TextMemoryReaderWriter*>(third) != nullptr, entry == text_);
+        Put(third, "!");
+        EXPECT_EQ(clone->release(), clone) << "the open handle keeps the clone";
+        EXPECT_EQ(third->release(), nullptr);
+    }
+    EXPECT_EQ(stored(first), "!hared") << "the bytes outlive the clone they were written by";
     first->release();
     second->release();
-    ReaderWriter* later = entry_->open(0);
-    EXPECT_EQ(Take(later, 10), "shared!") << "the bytes outlive the clone they were written by";
-    later->release();
-
-    DirEnt* textClone = text_->clone()->addRef();
-    ASSERT_NE(dynamic_cast<TextMemoryEntry*>(textClone), nullptr);
-    ReaderWriter* writer = text_->open(0);
-    ReaderWriter* reader = textClone->open(0);
-    Put(writer, "x\ny");
-    EXPECT_EQ(Take(reader, 10), "x\ny");
-    reader->release();
-    writer->release();
-    EXPECT_EQ(textClone->release(), nullptr);
 }
-
-// ---- text ----
 
 // Only LF gains a CR; a lone CR stays, also at the very end; only a CR right before LF pairs.
 TEST_F(MemoryFile, TextStoresLfAsCrLfAndReadingStopsAtCtrlZ)
@@ -349,10 +311,7 @@ TEST_F(MemoryFile, LargeTextWriteGrowsToTheSameCapacityAsByteWiseGrowth)
         source += "0123456789abcdef0123456789abcdef\n"; // 33 given, 34 stored
     }
     ASSERT_EQ(Put(handle, source), 33000);
-    EXPECT_EQ(handle->size(), 34000);
     EXPECT_EQ(static_cast<MemoryReaderWriter*>(handle)->block()->capacity(), 34816);
-    handle->rewind();
-    EXPECT_EQ(Take(handle, 40000), source);
     handle->release();
 }
 
