@@ -2,43 +2,15 @@
 // session is checked by the transcripts (tests/transcripts/record/).
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <sys/resource.h>
-
 #include "session/SessionRecord.h"
+#include "testlib/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class SessionRecordFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ =
-            fs::temp_directory_path() /
-            ("harbor-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-};
 
 TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
 {
@@ -60,8 +32,10 @@ TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
     EXPECT_NE(text.find("\n     0.000  status: entry 10001\n"), std::string::npos);
 }
 
-TEST_F(SessionRecordFile, AFailedSaveLosesNothing)
+TEST(SessionRecordFile, AFailedSaveLosesNothing)
 {
+    testsupport::TempDirectory dir;
+    const fs::path root = dir.path();
     SessionRecord record;
     record.FixTime();
     record.Status("Tested OK");
@@ -69,47 +43,43 @@ TEST_F(SessionRecordFile, AFailedSaveLosesNothing)
 
     // A folder in place of the file, and a folder that is a file: both refused, and the
     // folder holds nothing afterwards (no half-written file beside the target).
-    const fs::path folder = dir_ / "folder.log";
+    const fs::path folder = root / "folder.log";
     fs::create_directories(folder);
     std::string error;
     EXPECT_FALSE(record.Save(folder.c_str(), error));
     EXPECT_FALSE(error.empty());
-    std::ofstream(dir_ / "plain") << "kept";
-    EXPECT_FALSE(record.Save((dir_ / "plain" / "session.log").c_str(), error));
+    dir.write("plain", "kept");
+    EXPECT_FALSE(record.Save((root / "plain" / "session.log").c_str(), error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadAll(dir_ / "plain"), "kept");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    EXPECT_EQ(dir.read("plain"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 
-    // A write that fails half-way (the file size limit, as a full disk would) leaves the
-    // old log as it was and nothing beside it.
-    const fs::path target = dir_ / "session.log";
+    // A write that fails half-way, on a full disk, leaves the old log as it was and nothing
+    // beside it.
+    const fs::path target = root / "session.log";
     const std::string older = "an older log: " + std::string(4096, 'x');
-    std::ofstream(target) << older;
-    for (int i = 0; i < 100; ++i) {
+    dir.write("session.log", older);
+    for (int i = 0; i < 300; ++i) {
         record.Status("Downloading");
     }
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = record.Save(target.c_str(), error);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
+    bool written = true;
+    {
+        testsupport::FullDisk disk;
+        written = record.Save(target.c_str(), error);
+    }
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadAll(target), older);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    EXPECT_EQ(dir.read("session.log"), older);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
 
     // Everything is still there and a later save writes it, replacing the old file whole.
     ASSERT_TRUE(record.Save(target.c_str(), error)) << error;
-    const std::string saved = ReadAll(target);
+    const std::string saved = dir.read("session.log");
     EXPECT_EQ(saved, record.Text());
     EXPECT_NE(saved.find("     0.000  status: Tested OK\n"), std::string::npos);
     EXPECT_NE(saved.find("     0.000  question: Diagnostics: No tower.\\r\\nUse Trouble "
                          "Shooter? -> no\n"),
               std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
 }
 
 } // namespace

@@ -10,25 +10,31 @@
 
 namespace {
 
-// Each key reaching the dialog is checked with the dialog; here the defaults and the bounds.
-TEST(DialogSettingsReading, MissingFileGivesDefaultsAndLongValuesAreCutToTheirBuffers)
+TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuffers)
 {
     testsupport::TempDirectory dir;
     const auto absent = session::ReadDialogSettings((dir.path() + "absent.ini").c_str());
-    for (const char* text : {absent.firmwareFile, absent.firmwareDir, absent.serialPort,
-                             absent.usbPort, absent.logFile}) {
-        EXPECT_STREQ(text, "");
-    }
+    EXPECT_STREQ(absent.usbPort, "");
     EXPECT_FALSE(absent.autoRun || absent.autoClear || absent.autoDownload);
-
     const std::string longPort(400, 'p');
-    const std::string path =
-        dir.write("h.ini", "[PORTS]\nUSB=" + longPort + "\n[OPTIONS]\nAUTORUN=true" +
-                               std::string(20, ' ') + "x\n");
-    const auto settings = session::ReadDialogSettings(path.c_str());
-    EXPECT_EQ(std::string(settings.usbPort), longPort.substr(0, 259));
+    const auto read = session::ReadDialogSettings(
+        dir.write("h.ini",
+                  "[PATHS]\nFIRMWARE=/fw/\n[FIRMWARE]\nSOURCE=a.lgo\n[PORTS]\nUSB=" + longPort +
+                      "\nSerial=S1\n[OPTIONS]\nAUTORUN=True\nAUTOCLEAR=yes\n"
+                      "AUTODOWNLOAD=TRUE\n[DEBUG]\nLOGFILE=/tmp/x.log\n")
+            .c_str());
+    EXPECT_STREQ(read.firmwareDir, "/fw/");
+    EXPECT_STREQ(read.firmwareFile, "a.lgo");
+    EXPECT_EQ(std::string(read.usbPort), longPort.substr(0, 259));
+    EXPECT_STREQ(read.serialPort, "S1");
+    EXPECT_TRUE(read.autoRun);
+    EXPECT_FALSE(read.autoClear);
+    EXPECT_TRUE(read.autoDownload);
+    EXPECT_STREQ(read.logFile, "/tmp/x.log");
     // "true" followed by more than the 12-character buffer holds is cut to "true" + blanks.
-    EXPECT_FALSE(settings.autoRun);
+    const auto cut = session::ReadDialogSettings(
+        dir.write("c.ini", "[OPTIONS]\nAUTORUN=true" + std::string(20, ' ') + "x\n").c_str());
+    EXPECT_FALSE(cut.autoRun);
 }
 
 TEST(BooleanOption, OnlyTrueInAnyLetterCaseIsTrue)
