@@ -6,7 +6,6 @@
 #include "session/BrickSession.h"
 #include "session/Settings.h"
 #include "testlib/TestSupport.h"
-#include "workspace/LiveObjects.h"
 
 namespace {
 
@@ -69,45 +68,28 @@ TEST(TraceOptions, LeadingDecimalNumberKeptToItsLowSixteenBitsAsSigned)
     EXPECT_EQ(session::ParseTraceOptions(nullptr), 0);
 }
 
-// The trace option goes to the library through the session: the recording library shows
-// whether and how Set was called.
-TEST(TraceOption, NonZeroOptionsWriteHeaderAndSetPropertyFifteenZeroDoesNothing)
+// What trace options reach the library in a session is in the transcript settings/trace-option;
+// here what it cannot show: no call for 0, and a trace file that cannot be written still
+// switches tracing on.
+TEST(TraceOption, ZeroDoesNothingAndAnUnwritableFileStillSwitchesTracingOn)
 {
     testsupport::RecordingLibrary library;
     ASSERT_TRUE(library.loaded());
     testsupport::TempDirectory dir;
     const RecordedCall& set = library.state().calls[tessel::SlotSet];
-    const auto settings = [&](const std::string& trace) {
-        return dir.write("h.ini", "[PATHS]\nDLL=" + testsupport::RecordingLibraryDirectory() +
-                                      "\n[DEBUG]\nMEMFILES=TRUE\nTRACE=" + trace + "\n");
-    };
+    const std::string path =
+        dir.write("h.ini", "[PATHS]\nDLL=" + testsupport::RecordingLibraryDirectory() +
+                               "\n[DEBUG]\nMEMFILES=TRUE\nTRACE=\n");
     EXPECT_EQ(session::ReadTraceOptions((dir.path() + "absent.ini").c_str()), 0);
-    {
-        const std::string path = settings("");
-        BrickSession session(path.c_str());
-        EXPECT_EQ(session::ReadTraceOptions(path.c_str()), 0);
-        session::ApplyTraceOptions(session, 0, (dir.path() + "tsltrace.txt").c_str());
-        EXPECT_EQ(set.count, 0);
-        EXPECT_FALSE(std::filesystem::exists(dir.path() + "tsltrace.txt"));
-    }
-    const std::string path = settings("70000");
-    {
-        BrickSession session(path.c_str());
-        const std::int16_t options = session::ReadTraceOptions(path.c_str());
-        EXPECT_EQ(options, 4464);
-        session::ApplyTraceOptions(session, options, (dir.path() + "tsltrace.txt").c_str());
-        ASSERT_EQ(set.count, 1);
-        EXPECT_EQ(set.numbers[0], 0);
-        EXPECT_EQ(set.numbers[1], 15);
-        EXPECT_EQ(set.numbers[2], 4464);
-    }
-    EXPECT_EQ(dir.read("tsltrace.txt"), "Trace file \"tsltrace.txt\", options: 4464\n\n");
-    EXPECT_EQ(workspace::LiveObjectCount(), 0);
-
-    // A trace file that cannot be written still switches tracing on.
+    EXPECT_EQ(session::ReadTraceOptions(path.c_str()), 0);
     BrickSession session(path.c_str());
+    session::ApplyTraceOptions(session, 0, (dir.path() + "tsltrace.txt").c_str());
+    EXPECT_EQ(set.count, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "tsltrace.txt"));
     session::ApplyTraceOptions(session, -2, (dir.path() + "no/such/dir/tsltrace.txt").c_str());
-    EXPECT_EQ(set.count, 2);
+    ASSERT_EQ(set.count, 1);
+    EXPECT_EQ(set.numbers[0], 0);
+    EXPECT_EQ(set.numbers[1], tessel::PropTrace);
     EXPECT_EQ(set.numbers[2], -2);
 }
 
