@@ -1,6 +1,7 @@
 // One headless Harbor session in this process: the dialog on the headless host, driven by the
 // headless runner from a script of commands, against a brick library in a folder named by a
-// settings file of its own. Shared by the fault matrix, the hostile library tests and the soak.
+// settings file of its own. Shared by the hostile library tests and the soak, which build it
+// into their programs; the fault matrix's rows are transcripts (tests/transcripts/faults).
 #pragma once
 
 #include <cstddef>
@@ -35,8 +36,6 @@ struct Transcript {
     // The lines printed for the last run of command (from its "> command" line up to the next
     // command's); empty when it did not run.
     std::vector<std::string> of(const std::string& command) const;
-    // The lines from the last run of command to the end.
-    std::vector<std::string> from(const std::string& command) const;
     // The status texts among lines, unescaped only as far as the transcript leaves them.
     static std::vector<std::string> Statuses(const std::vector<std::string>& lines);
     // Whether one of lines asks "Use Trouble Shooter?".
