@@ -9,8 +9,6 @@
 namespace commands_test {
 namespace {
 
-using Texts = std::vector<std::string>;
-
 constexpr const char* kSoundRequest = "tobj 1 6 immediate\ncmd 20 04\n";
 constexpr const char* kOpenProgram = "program S {\n    main {\n        sound 4\n    }\n";
 
@@ -26,7 +24,7 @@ protected:
     void EditBinary(const std::string& objectText)
     {
         SetText(ui::IdEditor, objectText);
-        SelectSource(ui::SourceListBin);
+        host().ListSelect(window(), ui::IdSourceList, ui::SourceListBin);
     }
 };
 
@@ -42,7 +40,7 @@ TEST_F(DialogState, ATranslationErrorPlacesTheCaretOnTheFaultyWord)
     for (const auto& [script, command] : cases) {
         SCOPED_TRACE(script);
         SetText(ui::IdEditor, script);
-        host().SendMessage(window(), ui::kMsgCommand, ui::MakeCommand(command), 0);
+        Command(command);
         Settle();
         const std::size_t word = script.find(command == ui::IdExecute ? "wait" : "speed");
         EXPECT_EQ(Caret(), static_cast<std::int32_t>(word));
@@ -67,7 +65,7 @@ TEST_F(DialogState, AnAsyncCallRefusedOutrightLeavesTheFirstRunning)
     Click(ui::IdExecuteAsync);
     EXPECT_EQ(LastStatus(),
               "Error (0xe005040a) from Tessel driver: cannot execute request (driver busy)");
-    EXPECT_TRUE(Offers().empty());
+    EXPECT_FALSE(Offered());
     EXPECT_EQ(dialog().operationsInFlight(), 1);
     Settle();
     EXPECT_EQ(LastStatus(), "Exec ok");
@@ -121,11 +119,15 @@ TEST_F(DialogState, TestDetectsABrickTypeChangedBehindTheDialog)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnCom1("type = rover\n"));
     dialog().session()->Set(dialog().brickHandle(), tessel::PropBrickType, tessel::BrickOnyx2);
-    SelectBrick(ui::BrickListOnyx2);
+    host().ListSelect(window(), ui::IdBrickList, ui::BrickListOnyx2);
     Click(ui::IdTest);
     EXPECT_EQ(LastStatus(), "Brick type changed to Rover brick");
     EXPECT_EQ(host().ListSelection(window(), ui::IdBrickList), ui::BrickListRover);
-    EXPECT_EQ(Property(tessel::PropBrickType), tessel::BrickRover);
+    std::int16_t type = -1;
+    char text[tessel::kPathSize] = {};
+    dialog().session()->Get(dialog().brickHandle(), tessel::PropBrickType, &type, text,
+                            sizeof text);
+    EXPECT_EQ(type, tessel::BrickRover);
     Stop();
 
     // Something answering as another type that the search cannot name is no brick.

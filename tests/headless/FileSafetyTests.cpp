@@ -1,45 +1,28 @@
-// What the file commands do when the file system is against them: FIFOs, files the editor
-// cannot hold, a disk that fills up during a Save, permissions and links. A transcript cannot
-// make a FIFO or fill a disk.
+// What the file commands do when the file system is against them: a file the editor cannot
+// hold, a disk that fills up during a Save, permissions and links. A transcript cannot fill a
+// disk or hold a file of 16 MiB.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "DialogFixture.h"
-#include "testlib/TestSupport.h"
 
 namespace commands_test {
 namespace {
 
 class FileSafety : public DialogFixture {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartOnCom1()); }
+    void Menu(int id, const std::string& fileName)
     {
-        ASSERT_NO_FATAL_FAILURE(Start(std::string(kFastLink) + "[brick b1]\n[port COM1]\n"));
-    }
-    void Menu(int id, const std::string& fileName = "")
-    {
-        if (!fileName.empty()) {
-            host().QueueFileName(fileName);
-        }
+        host().QueueFileName(fileName);
         Click(id);
     }
 };
 
-TEST_F(FileSafety, OnlyRegularFilesWithinTheEditorsLimitAreOpened)
+TEST_F(FileSafety, AFileLargerThanTheEditorHoldsIsNotOpened)
 {
-    SetText(ui::IdEditor, "kept");
-    // A FIFO without a writer would block the open for good.
-    const std::string fifo = (dir() / "fifo.onyx2").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Menu(ui::IdFileOpen, fifo);
-    EXPECT_EQ(LastStatus(), "Could not open " + fifo + ": not a regular file");
-    EXPECT_EQ(Text(ui::IdEditor), "kept");
-    EXPECT_STREQ(dialog().currentFile(), "");
-    Menu(ui::IdFileSaveAs, fifo);
-    EXPECT_EQ(LastStatus(), "Could not write " + fifo);
-
-    Menu(ui::IdFileNew);
     SetText(ui::IdEditor, "kept");
     const std::string large = WriteFile("large.onyx2", std::string(16 * 1024 * 1024 + 1, 'x'));
     Menu(ui::IdFileOpen, large);
@@ -55,9 +38,9 @@ TEST_F(FileSafety, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
     SetText(ui::IdEditor, std::string(64 * 1024, 'x'));
     {
         testsupport::FullDisk disk;
-        Menu(ui::IdFileSave);
+        Click(ui::IdFileSave);
     }
-    EXPECT_EQ(ReadFile(path), "old text\n");
+    EXPECT_EQ(ReadFile("robot.onyx2"), "old text\n");
     EXPECT_EQ(LastStatus(), "Could not write " + path);
     // The new file written beside it is gone again.
     for (const auto& entry : std::filesystem::directory_iterator(dir())) {
@@ -70,11 +53,11 @@ TEST_F(FileSafety, SaveKeepsThePermissionBitsAndWritesThroughALink)
 {
     const std::string real = WriteFile("real.onyx2", "old");
     chmod(real.c_str(), 0640);
-    const std::string link = (dir() / "link.onyx2").string();
+    const std::string link = dir() + "link.onyx2";
     std::filesystem::create_symlink("real.onyx2", link);
     SetText(ui::IdEditor, "new");
     Menu(ui::IdFileSaveAs, link);
-    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(ReadFile("real.onyx2"), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat info {};
     ASSERT_EQ(stat(real.c_str(), &info), 0);

@@ -6,35 +6,9 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "testlib/TestSupport.h"
 #include "ui/headless/HeadlessRunner.h"
 
 using namespace ui;
-using commands_test::DialogFixture;
-
-namespace {
-
-class RunnerTest : public DialogFixture {
-protected:
-    // Runs script on a dialog built from settings; keeps the transcript and the messages.
-    int Run(const std::string& script, const std::string& settings = "",
-            HeadlessOptions options = {},
-            const std::string& library = commands_test::SimulatorDirectory())
-    {
-        Construct(settings, "", library);
-        std::istringstream in(script);
-        options.fixedTicks = true;
-        HeadlessRunner runner(host(), dialog(), in, out, err, options);
-        const int status = runner.Run();
-        failed = runner.commandsFailed();
-        return status;
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    int failed = 0;
-};
-
-} // namespace
 
 TEST(RunnerEscapes, ControlCharactersAreWrittenAsEscapes)
 {
@@ -45,19 +19,22 @@ TEST(RunnerEscapes, ControlCharactersAreWrittenAsEscapes)
     EXPECT_EQ(HeadlessRunner::Unescape("end\\"), "end\\");
 }
 
+using RunnerTest = commands_test::DialogFixture;
+
 TEST_F(RunnerTest, AnOperationGivenUpOnIsNotWaitedForAgain)
 {
-    if (commands_test::RecordingLibraryDirectory().empty())
-        GTEST_SKIP() << "no testlib";
     // The recording library accepts the download and never reports back.
-    testsupport::RecordingLibrary library(commands_test::RecordingLibraryDirectory() + "/");
+    testsupport::RecordingLibrary library;
     ASSERT_TRUE(library.loaded());
     library.state().results[tessel::SlotCreate] = 3;
+    Construct("[PORTS]\nUSB=T\n", testsupport::RecordingLibraryDirectory());
+    std::istringstream in("Editor a\nDownload\nEditor b\nEditor c\n");
+    std::ostringstream out;
+    std::ostringstream err;
     HeadlessOptions options;
     options.waitTimeoutMs = 50;
-    EXPECT_EQ(Run("Editor a\nDownload\nEditor b\nEditor c\n", "[PORTS]\nUSB=T\n", options,
-                  commands_test::RecordingLibraryDirectory()),
-              HeadlessFailed);
+    options.fixedTicks = true;
+    EXPECT_EQ(HeadlessRunner(host(), dialog(), in, out, err, options).Run(), HeadlessFailed);
     const std::string text = out.str();
     const auto first = text.find("wait: timed out");
     ASSERT_NE(first, std::string::npos) << text;
