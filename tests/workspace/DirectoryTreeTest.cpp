@@ -1,8 +1,7 @@
 // Directories: path walking, linking and removing, slots, copies, and the counting that lets
-// one release take a whole tree apart.
+// one release take a whole tree apart. Random sequences of all of these are fuzz/PathWalkFuzzer's.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -388,76 +387,6 @@ TEST_F(DirectoryTree, ReleasingTheTopTakesEverythingApartExceptOpenHandles)
     EXPECT_EQ(handle->write("late", 4), 4);
     EXPECT_EQ(handle->release(), nullptr);
     EXPECT_EQ(onSource->release(), nullptr);
-    EXPECT_EQ(live(), 0);
-}
-
-// Any mix of linking, unlinking, cloning, copying and open handles, on paths with dots and
-// slashes, must still come apart completely once the last holders let go.
-TEST_F(DirectoryTree, RandomOperationsLeaveNothingBehind)
-{
-    std::mt19937 random(7);
-    const char* const parts[] = {"a", "b", "c", ".", "..", "", "a.b"};
-    auto randomPath = [&] {
-        std::string path = random() % 3 == 0 ? "/" : "";
-        for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i) {
-            path += parts[random() % std::size(parts)];
-            path += random() % 5 == 0 ? "//" : "/";
-        }
-        return path;
-    };
-    std::vector<ReaderWriter*> handles;
-    std::vector<DirEnt*> held;
-    for (int round = 0; round < 4000; ++round) {
-        const std::string path = randomPath();
-        DirEnt* found = top_->find(path.c_str());
-        DirEnt* other = top_->find(randomPath().c_str());
-        switch (random() % 7) {
-        case 0:
-            top_->insert(path.c_str(), random() % 2 == 0 ? newFile() : new Directory());
-            break;
-        case 1:
-            if (other != nullptr) {
-                top_->insert(path.c_str(), other);
-            }
-            break;
-        case 2:
-            top_->remove(path.c_str());
-            break;
-        case 3:
-            if (ReaderWriter* handle = found != nullptr ? found->open(1) : nullptr) {
-                handle->write("x\n", 2);
-                handles.push_back(handle);
-            }
-            break;
-        case 4:
-            if (DirEnt* clone = found != nullptr ? found->clone() : nullptr) {
-                top_->insert(randomPath().c_str(), clone);
-            }
-            break;
-        case 5:
-            if (found != nullptr && found->isDirectory()) {
-                auto* copy = new Directory();
-                if (top_->insert(randomPath().c_str(), copy) == copy) {
-                    copy->copyFrom(static_cast<Directory*>(found));
-                }
-            }
-            break;
-        default:
-            if (found != nullptr && held.size() < 20) {
-                held.push_back(found->addRef());
-            }
-            break;
-        }
-    }
-    // Held entries may include the top itself, so the tree may go only with the last of them.
-    top_->release();
-    top_ = nullptr;
-    for (ReaderWriter* handle : handles) {
-        handle->release();
-    }
-    for (DirEnt* entry : held) {
-        entry->release();
-    }
     EXPECT_EQ(live(), 0);
 }
 

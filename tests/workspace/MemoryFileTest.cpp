@@ -1,11 +1,10 @@
-// Memory files: the block's growth, the handles' positioning and the text rules.
+// Memory files: the block's growth, the handles' positioning and the text rules. Random
+// mixes of reads, writes and seeks against a model of the rules are fuzz/TextMemoryFuzzer's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "WorkspaceFixture.h"
 #include "workspace/MemoryBlock.h"
@@ -226,80 +225,6 @@ TEST_F(MemoryFile, TextStoresLfAsCrLfAndReadingStopsAtCtrlZ)
     EXPECT_EQ(Take(handle, 10), "");
     EXPECT_EQ(handle->seekBy(1), RwOk);
     EXPECT_EQ(Take(handle, 10), "c\r");
-    handle->release();
-}
-
-// The text handle works on the block directly; a plain model of the rules, taken one byte at a
-// time, must agree with it on any mix of bytes, counts and positions.
-struct TextModel {
-    std::string stored;
-    std::int32_t position = 0;
-
-    void putByte(char c)
-    {
-        if (position >= static_cast<std::int32_t>(stored.size())) {
-            stored.resize(static_cast<std::size_t>(position) + 1, '\0');
-        }
-        stored[static_cast<std::size_t>(position++)] = c;
-    }
-    std::int32_t write(const std::string& source)
-    {
-        for (char c : source) {
-            if (c == '\n') {
-                putByte('\r');
-            }
-            putByte(c);
-        }
-        return static_cast<std::int32_t>(source.size());
-    }
-    std::string read(std::int32_t count)
-    {
-        std::string out;
-        const auto length = static_cast<std::int32_t>(stored.size());
-        while (static_cast<std::int32_t>(out.size()) < count && position < length) {
-            const char c = stored[static_cast<std::size_t>(position++)];
-            if (c == '\x1A') {
-                --position;
-                break;
-            }
-            if (c == '\r' && position < length &&
-                stored[static_cast<std::size_t>(position)] == '\n') {
-                ++position;
-                out += '\n';
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }
-};
-
-TEST_F(MemoryFile, TextAgreesWithTheByteWiseRulesOnRandomText)
-{
-    std::mt19937 random(20261206);
-    const char alphabet[] = {'a', 'b', '\n', '\r', '\x1A', '\0'};
-    ReaderWriter* handle = text_->open(0);
-    TextModel model;
-    for (int round = 0; round < 3000; ++round) {
-        SCOPED_TRACE(round);
-        const int action = static_cast<int>(random() % 4);
-        if (action == 0) {
-            std::string source(random() % 40, 'a');
-            for (char& c : source) {
-                c = alphabet[random() % sizeof alphabet];
-            }
-            ASSERT_EQ(Put(handle, source), model.write(source));
-        } else if (action == 1) {
-            const auto count = static_cast<std::int32_t>(random() % 40);
-            ASSERT_EQ(Take(handle, count), model.read(count));
-        } else {
-            const auto target = static_cast<std::int32_t>(random() % (model.stored.size() + 1));
-            ASSERT_EQ(handle->seek(target), RwOk);
-            model.position = target;
-        }
-        ASSERT_EQ(handle->tell(), model.position);
-        ASSERT_EQ(stored(handle), model.stored);
-    }
     handle->release();
 }
 
