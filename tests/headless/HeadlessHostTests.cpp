@@ -1,4 +1,5 @@
-// The headless host as a window layer (binding, queue, loop, controls, questions, files) and
+// The headless host as a window layer where the transcripts, which all run on it, cannot see:
+// binding, the queue at destruction, the nested pump, buffers and file names; and
 // the library callbacks, which only post, from any thread, to the window in their context.
 #include <gtest/gtest.h>
 
@@ -51,18 +52,10 @@ public:
 constexpr ControlSpec kControls[] = {
     {10, ControlKind::MultiEdit, "", StyleNone, 0, 0, 10, 10},
     {11, ControlKind::MultiEdit, "", StyleReadOnly, 0, 0, 10, 10},
-    {20, ControlKind::PushButton, "Go", StyleNone, 0, 0, 10, 10},
-    {21, ControlKind::PushButton, "Off", StyleDisabled | StyleHidden, 0, 0, 10, 10},
-    {30, ControlKind::CheckBox, "Box", StyleNone, 0, 0, 10, 10},
-    {40, ControlKind::RadioButton, "A", StyleGroupStart, 0, 0, 10, 10},
-    {41, ControlKind::RadioButton, "B", StyleNone, 0, 0, 10, 10},
-    {42, ControlKind::RadioButton, "C", StyleGroupStart, 0, 0, 10, 10},
-    {50, ControlKind::DropList, "", StyleNone, 0, 0, 10, 10},
-    {kNoControlId, ControlKind::Label, "Label", StyleNone, 0, 0, 10, 10},
 };
-constexpr MenuItemSpec kItems[] = {{"&Item", 900, false}, {nullptr, 0, false}};
-constexpr MenuSpec kMenus[] = {{"&Menu", kItems, 2}};
-constexpr DialogTemplate kLayout = {1, "Caption", "Font", 8, 100, 100, kControls, 10, 2, kMenus, 1};
+constexpr MenuItemSpec kItems[] = {{"&Item", 900, false}};
+constexpr MenuSpec kMenus[] = {{"&Menu", kItems, 1}};
+constexpr DialogTemplate kLayout = {1, "Caption", "Font", 8, 100, 100, kControls, 2, 1, kMenus, 1};
 
 class HostTest : public ::testing::Test {
 protected:
@@ -80,22 +73,15 @@ protected:
 
 } // namespace
 
-TEST_F(HostTest, DialogIsBoundBeforeItsFirstMessageAndSendReturnsHandledResults)
+TEST_F(HostTest, DialogIsBoundBeforeItsFirstMessageAndDestroyHandsTheQueueBack)
 {
     ASSERT_EQ(object.received.size(), 1u);
     EXPECT_EQ(object.received[0].message, kMsgInitDialog);
     EXPECT_EQ(object.handleAtMessage[0], window);
-    EXPECT_EQ(host.WindowTitle(window), "Caption");
-    EXPECT_FALSE(host.WindowVisible(window));
-    host.ShowWindow(window);
-    EXPECT_TRUE(host.WindowVisible(window));
     EXPECT_EQ(host.SendMessage(window, 0x1234, 1, 2), 42);
     EXPECT_EQ(host.SendMessage(window, 0x9999, 1, 2), 0);
     EXPECT_EQ(host.SendMessage(window + 100, 0x1234, 1, 2), 0);
-}
-
-TEST_F(HostTest, PostedMessagesArriveInOrderAndDestroyHandsTheRestBack)
-{
+    // Posted messages arrive in order; destroying hands the rest back.
     object.received.clear();
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(host.PostMessage(window, kMsgUser + 2, i, -i));
@@ -117,13 +103,6 @@ TEST_F(HostTest, PostedMessagesArriveInOrderAndDestroyHandsTheRestBack)
     EXPECT_FALSE(host.PostMessage(window, kMsgUser, 0, 0));
     EXPECT_EQ(host.DispatchPending(), 0);
     host.DestroyWindow(window); // a second time is ignored
-    // Handles are not reused; a plain window gets no initialisation message.
-    RecordingObject other;
-    const WindowHandle next = host.CreatePlainWindow("trbl_wnd", &other);
-    EXPECT_NE(next, window);
-    EXPECT_EQ(host.FindWindowOfClass("trbl_wnd"), next);
-    EXPECT_EQ(host.FindWindowOfClass("other"), kNoWindow);
-    EXPECT_TRUE(other.received.empty());
 }
 
 TEST_F(HostTest, PumpDispatchesOneMessageAndLeavesQuitForTheOuterLoop)
@@ -151,23 +130,6 @@ TEST_F(HostTest, PumpDispatchesOneMessageAndLeavesQuitForTheOuterLoop)
     EXPECT_EQ(host.RunMessageLoop(), 3);
 }
 
-TEST_F(HostTest, IdleHandlerFeedsTheLoop)
-{
-    int calls = 0;
-    host.SetIdleHandler([&] {
-        if (++calls < 3) {
-            host.PostMessage(window, kMsgUser + 4, calls, 0);
-        } else {
-            host.PostQuit(0);
-        }
-        return true;
-    });
-    object.received.clear();
-    EXPECT_EQ(host.RunMessageLoop(), 0);
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(object.received.size(), 2u);
-}
-
 TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
 {
     host.SetControlText(window, 10, "abcdef");
@@ -190,52 +152,6 @@ TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
     host.GetEditSelection(window, 10, &start, &end);
     EXPECT_EQ(start, 6);
     EXPECT_EQ(end, 6);
-}
-
-TEST_F(HostTest, ClicksAndListsActAsAUserWould)
-{
-    object.received.clear();
-    EXPECT_TRUE(host.Click(window, 30));
-    EXPECT_TRUE(host.IsChecked(window, 30));
-    EXPECT_TRUE(host.Click(window, 40));
-    EXPECT_TRUE(host.Click(window, 42));
-    EXPECT_TRUE(host.IsChecked(window, 40)); // another group
-    EXPECT_TRUE(host.Click(window, 41));
-    EXPECT_FALSE(host.IsChecked(window, 40));
-    EXPECT_TRUE(host.IsChecked(window, 41));
-    EXPECT_TRUE(host.IsChecked(window, 42));
-    EXPECT_FALSE(host.Click(window, 21)); // disabled
-    EXPECT_TRUE(host.Click(window, 900)); // menu item
-    EXPECT_FALSE(host.Click(window, 901));
-    ASSERT_EQ(object.received.size(), 5u);
-    EXPECT_EQ(CommandId(object.received[4].wParam), 900);
-
-    EXPECT_EQ(host.ListAdd(window, 50, "z"), 0);
-    EXPECT_EQ(host.ListAdd(window, 50, "a"), 1);
-    EXPECT_EQ(host.ListSelection(window, 50), -1);
-    host.ListSelect(window, 50, 1);
-    EXPECT_EQ(host.ListSelection(window, 50), 1);
-    host.ListSelect(window, 50, 5);
-    EXPECT_EQ(host.ListSelection(window, 50), -1);
-    EXPECT_EQ(host.ListEntry(window, 50, 0), "z");
-}
-
-TEST_F(HostTest, QuestionsFollowQueuedAnswersThenChoiceThenPolicy)
-{
-    EXPECT_FALSE(host.AskYesNo(kNoWindow, "q", "c"));
-    host.SetDefaultAnswer(true);
-    EXPECT_TRUE(host.AskYesNo(kNoWindow, "q", "c"));
-    host.SetChoice("COM2");
-    EXPECT_FALSE(host.AskYesNo(kNoWindow, "COM1", "Select Port"));
-    EXPECT_TRUE(host.AskYesNo(kNoWindow, "COM2", "Select Port"));
-    host.QueueAnswer(false);
-    EXPECT_FALSE(host.AskYesNo(kNoWindow, "COM2", "Select Port"));
-    host.SetChoice("");
-    EXPECT_TRUE(host.AskYesNo(kNoWindow, "x", "y"));
-    ASSERT_EQ(events.size(), 6u);
-    EXPECT_EQ(events[3].caption, "Select Port");
-    EXPECT_EQ(events[3].text, "COM2");
-    EXPECT_TRUE(events[3].answer);
 }
 
 TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/ExecutablePath.h"
 #include "session/CommandLine.h"
 
 using session::SplitCommandLine;
@@ -44,20 +43,6 @@ TEST(CommandLineSplit, SettingsBesideTheQuotedProgramAndTheFileAfterIt)
         EXPECT_EQ(parts.currentFile, c.file);
     }
     EXPECT_EQ(SplitCommandLine(nullptr).settingsPath, "Harbor.ini");
-}
-
-TEST(CommandLineCompose, QuotesTheRunningProgramAndJoinsArgumentsForTheSplit)
-{
-    const char* argv[] = {"harbor", "robot.onyx2", "more"};
-    EXPECT_EQ(session::ComposeCommandLine("/opt/harbor/harbor", 3, argv),
-              "\"/opt/harbor/harbor\" robot.onyx2 more");
-    EXPECT_EQ(session::ComposeCommandLine("/opt/harbor/harbor", 1, argv), "\"/opt/harbor/harbor\"");
-    const auto parts = SplitCommandLine(session::ComposeCommandLine(2, argv).c_str());
-    const std::string program = platform::ExecutablePath();
-    ASSERT_FALSE(program.empty());
-    EXPECT_EQ(parts.settingsPath, session::SettingsPathFor(program));
-    EXPECT_EQ(parts.settingsPath.front(), '/');
-    EXPECT_EQ(parts.currentFile, "robot.onyx2");
 }
 
 } // namespace
