@@ -9,8 +9,10 @@
 # live in build/mutants/ (HARBOR_MUTANTS_DIR to put them elsewhere) and are reused, so that each
 # fault costs an incremental build. The suite is the default preset's, without the soak and
 # valgrind runs, stopped at the first failing test. Prints one line a fault:
-#   ID  caught|MISSED|no-build|not-applied  what the fault is
-# and at the end how many were caught. The faults were chosen from the product's code, before
+#   ID  caught|MISSED|no-build|not-applied|no-file  what the fault is
+# and at the end how many were caught. HARBOR_MUTANTS_ALL=1 runs the whole suite for each fault
+# and keeps the names of every failing test in build/mutants/caught/ID: the map of which tests
+# guard which fault, to consult before a test is moved or removed. The faults were chosen from the product's code, before
 # looking at which tests would catch them; keep it that way when adding one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +28,7 @@ mutant() { ids+=("$1"); files+=("$2"); edits+=("$3"); says+=("$4"); }
 # errors/
 mutant E1 errors/ErrorText.cpp 's/\Qstd::size_t room = kErrorTextSize - 1 - length_;\E/std::size_t room = kErrorTextSize - length_;/' \
   "message buffer: room for the terminator forgotten (off by one)"
-mutant E2 errors/ErrorText.cpp 's/\Q{3, 0xE0050401u},  {4, 0xE0050421u}\E/{3, 0xE0050421u},  {4, 0xE0050401u}/' \
+mutant E2 errors/ErrorText.cpp 's/\Q{3, errors::kInvalidHandle},\E(\s*)\Q{4, errors::kNoTower},\E/{3, errors::kNoTower},$1\{4, errors::kInvalidHandle},/' \
   "status to error: rows 3 and 4 swapped"
 mutant E3 errors/Catalogue.cpp 's/\Q{16, true, "variable not declared"}\E/{16, false, "variable not declared"}/' \
   "compiler code 16 loses its detail text"
@@ -82,16 +84,16 @@ mutant H2 ui/headless/HeadlessHost.cpp 's/\Qc->text.size() < size - 1 ? c->text.
 mutant H3 ui/headless/HeadlessRunner.cpp 's/\Qif (event.caption == kOfferCaption)\E/if (false)/' \
   "offering the Trouble Shooter does not fail the command"
 # ui/qt/
-mutant Q1 ui/qt/EditText.cpp 's/\Qreturn encoding.crlf ? 2 : 1;\E/return encoding.crlf ? 1 : 2;/' \
+mutant Q1 ui/qt/EditText.cpp 's/\Q(*line)++) == '"'"'c'"'"' ? 2 : 1;\E/(*line)++) == '"'"'c'"'"' ? 1 : 2;/' \
   "measured bytes: CR LF and LF inverted"
 mutant Q2 ui/qt/QtHost.cpp 's/\Qpattern = QStringLiteral("*");\E/;/' \
   "file dialog filter keeps *.* (names without a dot hidden)"
-# app/
-mutant A1 app/Settings.cpp 's/return \*value == '"'"'\x5c0'"'"' && \*expected == '"'"'\x5c0'"'"';/return *expected == '"'"'\x5c0'"'"';/' \
+# session/: the dialog's settings and the command line
+mutant A1 session/Settings.cpp 's/return \*value == '"'"'\x5c0'"'"' && \*expected == '"'"'\x5c0'"'"';/return *expected == '"'"'\x5c0'"'"';/' \
   "a boolean setting that starts with true counts as true"
-mutant A2 app/Settings.cpp 's/\QReadBoolean("OPTIONS", "AUTORUN",\E/ReadBoolean("OPTIONS", "TMPX",/; s/\QReadBoolean("OPTIONS", "AUTOCLEAR",\E/ReadBoolean("OPTIONS", "AUTORUN",/; s/"TMPX"/"AUTOCLEAR"/' \
+mutant A2 session/Settings.cpp 's/\QReadBoolean("OPTIONS", "AUTORUN",\E/ReadBoolean("OPTIONS", "TMPX",/; s/\QReadBoolean("OPTIONS", "AUTOCLEAR",\E/ReadBoolean("OPTIONS", "AUTORUN",/; s/"TMPX"/"AUTOCLEAR"/' \
   "AUTORUN and AUTOCLEAR swapped"
-mutant A3 app/CommandLine.cpp 's/\Qdot <= nameStart\E/dot < nameStart/' \
+mutant A3 session/CommandLine.cpp 's/\Qdot <= nameStart\E/dot < nameStart/' \
   "settings path: a leading dot taken for an extension"
 # sim/
 mutant M1 sim/Brick.cpp 's/return StatusNoFirmware;/return TMPX;/; s/return StatusUnlockFailed;/return StatusNoFirmware;/; s/return TMPX;/return StatusUnlockFailed;/' \
@@ -138,8 +140,10 @@ if [ ! -f "$work/build/CMakeCache.txt" ]; then
     >/dev/null || exit 1
 fi
 build() { cmake --build "$work/build" -j2 >"$work/build.log" 2>&1; }
+stop=(--stop-on-failure)
+[ -n "${HARBOR_MUTANTS_ALL:-}" ] && stop=() && mkdir -p "$work/caught"
 suite() {
-  (cd "$work/build" && ctest -LE "soak|valgrind" -j2 --stop-on-failure --timeout 300 \
+  (cd "$work/build" && ctest -LE "soak|valgrind" -j2 "${stop[@]}" --timeout 300 \
     >"$work/ctest.log" 2>&1)
 }
 echo "building the unchanged copy ($(date -u +%H:%M:%S))"
@@ -153,6 +157,10 @@ for i in "${!ids[@]}"; do
     continue
   fi
   target="$work/src/$file"
+  if [ ! -f "$target" ]; then
+    printf '%-3s %-11s %s (%s is gone: the fault needs a new home)\n' "$id" no-file "${says[i]}" "$file"
+    continue
+  fi
   cp "$target" "$work/pristine"
   perl -0pi -e "${edits[i]}" "$target"
   if cmp -s "$work/pristine" "$target"; then
@@ -165,6 +173,9 @@ for i in "${!ids[@]}"; do
     result=caught caught=$((caught + 1))
     # The first test to fail as they finished; the summary's list is by number, and a test
     # cut short by --stop-on-failure is listed there too.
+    if [ -n "${HARBOR_MUTANTS_ALL:-}" ]; then
+      sed -n -E 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/p' "$work/ctest.log" >"$work/caught/$id"
+    fi
     failing=$(grep -m1 -E 'Test +#[0-9]+: .*\*\*\*' "$work/ctest.log" |
       sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/')
   fi
