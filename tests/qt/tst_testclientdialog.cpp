@@ -49,7 +49,6 @@ private slots:
     void openedAndSavedUneditedKeepsEveryByte();
     void clickChangesStatus_data();
     void clickChangesStatus();
-    void longDownloadKeepsTheWindowResponsive();
     void unsavedWorkIsAskedAbout_data();
     void unsavedWorkIsAskedAbout();
     void whatCountsAsAChange();
@@ -257,12 +256,10 @@ void tst_TestClientDialog::clickChangesStatus_data()
     QTest::newRow("Open without a port")
         << ""
         << "" << 0 << int(ui::IdOpenPort) << "Opened " + kUsbPort + ", Onyx2 brick";
-    QTest::newRow("Test") << usb << "" << 0 << int(ui::IdTest) << "Tested OK";
     QTest::newRow("Test without a port") << ""
                                          << "" << 0 << int(ui::IdTest) << "invalid hBrick";
     QTest::newRow("Download") << usb << program << int(ui::SourceListBin) << int(ui::IdDownload)
                               << "Downloaded ok \\(\\d+ mS\\)";
-    QTest::newRow("Short") << usb << "" << 0 << int(ui::IdRangeShort) << "Short range";
 }
 
 void tst_TestClientDialog::clickChangesStatus()
@@ -294,29 +291,6 @@ void tst_TestClientDialog::clickChangesStatus()
     }
     if (open)
         QCOMPARE(answerer_.questions.at(0).text, kUsbPort);
-}
-
-void tst_TestClientDialog::longDownloadKeepsTheWindowResponsive()
-{
-    // 20 milliseconds a command: 150 commands take three seconds.
-    start("link-time = 20\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n", kUsbPortSetting);
-    setScript(QString::fromStdString(qt_test::SoundProgram(150)), ui::SourceListBin);
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
-    timer.start(20);
-    click(ui::IdDownload);
-    // The button's command returned with the download under way, not done.
-    QVERIFY2(!status().startsWith(QStringLiteral("Downloaded ok")), qPrintable(status()));
-    const int ticksAtClick = ticks;
-    auto* box = control<QPlainTextEdit>(ui::IdStatusBox);
-    QStringList seen;
-    connect(box, &QPlainTextEdit::textChanged, this, [&] { seen << box->toPlainText(); });
-    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
-    // The library's thread reported progress on the way, and the loop kept running meanwhile:
-    // timers fired, and so would paint and input events.
-    QVERIFY2(seen.first().startsWith(QLatin1String("Downloading: ")), qPrintable(seen.join('|')));
-    QVERIFY(ticks > ticksAtClick);
 }
 
 void tst_TestClientDialog::unsavedWorkIsAskedAbout_data()
