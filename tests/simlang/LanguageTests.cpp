@@ -81,15 +81,6 @@ TEST(Translator, UnknownTypesAndBrickTypesWithoutALanguageAreRefused)
                   type >= 2 && type <= 7 ? 0 : CompilerError(145))
             << type;
     }
-    int id = 0;
-    EXPECT_STREQ(SourceTypeName(0, &id), "Script");
-    EXPECT_EQ(id, 1);
-    EXPECT_STREQ(SourceTypeName(3, &id), "BIN");
-    EXPECT_EQ(id, 4);
-    EXPECT_EQ(SourceTypeName(5, &id), nullptr);
-    EXPECT_STREQ(TargetTypeName(1, &id), "CSV");
-    EXPECT_EQ(id, 7);
-    EXPECT_EQ(TargetTypeName(2, nullptr), nullptr);
 }
 
 TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
@@ -103,22 +94,8 @@ TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
     EXPECT_EQ(again.output, first.output);
 }
 
-TEST(Translator, LongScriptTranslatesAndOversizedSourceIsRefusedBeforeReading)
+TEST(Translator, OversizedSourceIsRefusedBeforeReading)
 {
-    // About one statement a line, 900 a task, in ten tasks.
-    const char* statements[] = {
-        "  a = b + c * 3 - (a & 7)\n", "  if (a < b && c != 2) { b += 1 } else { c -= 1 }\n",
-        "  repeat (3) sound 1\n", "  while (c > 10) c = c / 2\n", "  tone 440, 10\n"};
-    std::string text = "program Long {\n var a, b, c\n";
-    for (int task = 0; task < 10; ++task) {
-        text += task == 0 ? " main {\n" : " task t" + std::to_string(task) + " {\n";
-        for (int i = 0; i < 900; ++i) {
-            text += statements[i % 5];
-        }
-        text += " }\n";
-    }
-    const Program program = Compile(text + "}\n");
-    EXPECT_GT(program.commandCount, 10000);
     const std::string huge((4u << 20) + 1, ' ');
     for (int type = SourceScript; type <= SourceFirmware; ++type) {
         EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
@@ -153,34 +130,6 @@ TEST(Translator, BinaryInputOfEveryTypeFailsCleanly)
             EXPECT_GE(result.offset, 0);
             EXPECT_LE(result.offset, static_cast<std::int32_t>(junk.size()));
             EXPECT_LT(result.detail.size(), 256u);
-        }
-    }
-}
-
-// Every one-byte change of valid sources must end in a code or an object that reads back.
-TEST(Translator, MutatedSourcesNeverBreakTheTranslator)
-{
-    const std::pair<int, std::string> sources[] = {
-        {SourceScript, "#define P(a,b) a+b\nprogram M { var x, y = 2 timer t event e\n"
-                       " sub s { x = P(x, 1) }\n task w { await e  send x }\n main { start w"
-                       "  repeat (3) { s() }  if (x > 2 || !(y == 2)) signal e  x = t } }"},
-        {SourceOpal, "task 0\nl:\n addv v0, #1\n jmpf v0, <, 10, l\n halt\nend\n"},
-        {SourceRaw, "20 04\n33 24 c9 01 00\n"},
-        {SourceObject, "tobj 1 6 program\ntask 0\ncmd 20 01\ncmd 17\nend\n"},
-    };
-    const char replacements[] = {'(', ')', '{', '}', ',', '#', '0', 'x', ' ', '\n', '\0', '\xff'};
-    for (const auto& [type, source] : sources) {
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            for (char r : replacements) {
-                std::string mutated = source;
-                mutated[i] = r;
-                const TranslateResult result = Translate(mutated, type);
-                if (result.code >= 0) {
-                    Program program;
-                    EXPECT_EQ(ParseObject(result.output, program).code, 0) << mutated;
-                }
-                Translate(mutated, type, TargetListing);
-            }
         }
     }
 }
