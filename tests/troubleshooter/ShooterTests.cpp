@@ -3,6 +3,7 @@
 // another system has. The runs a person follows, log file included, are transcripts
 // (tests/transcripts/shooter) and the rows of resources/scenarios/outcomes.tsv.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstring>
 #include <regex>
@@ -188,9 +189,16 @@ TEST_F(ShooterLog, OperatingSystemLineOfOtherSystems)
 }
 
 // The running system's answers, which the transcripts' logs match only loosely.
-TEST(HostSystemInfo, NamesAreCutToTheirBufferAndTheProcessorIsKnownByItsMachine)
+TEST(HostSystemInfo, TellsTheTruthWithinItsBuffers)
 {
+    testsupport::TempDirectory dir;
     platform::HostSystemInfo host;
+    TroubleShooter(nullptr, nullptr, (dir.path() + "os.log").c_str(), &host).WriteOsVersion();
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    const std::string log = dir.read("os.log");
+    EXPECT_EQ(log.substr(log.find("\n\n") + 2), std::string(names.sysname) + " version " +
+                                                    names.release + " (" + names.machine + ")\n");
     char tiny[2];
     EXPECT_TRUE(host.UserName(tiny, sizeof tiny));
     EXPECT_EQ(std::strlen(tiny), 1u);
