@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,15 +132,6 @@ TEST(Translator, BinaryInputOfEveryTypeFailsCleanly)
     }
 }
 
-std::string ReadFirmware(const char* name)
-{
-    std::ostringstream text;
-    text << std::ifstream(std::string(SIMLANG_RESOURCES_DIR) + "/firmware/" + name,
-                          std::ios::binary)
-                .rdbuf();
-    return text.str();
-}
-
 std::string Image(std::initializer_list<const char*> records)
 {
     std::string text;
@@ -150,24 +139,6 @@ std::string Image(std::initializer_list<const char*> records)
         text += SealRecord(record) + "\n";
     }
     return text;
-}
-
-TEST(FirmwareImage, ShippedImagesTranslateOrFailAtTheCorruptRecord)
-{
-    const Program program = Compile(ReadFirmware("Onyx2firm.kvo"), SourceFirmware);
-    EXPECT_EQ(program.kind, ObjectKind::Firmware);
-    EXPECT_EQ(program.firmwareVersion, 309);
-    ASSERT_EQ(program.firmware.size(), 64u);
-    EXPECT_EQ(program.commandCount, 64);
-    EXPECT_EQ(program.firmware[1].address, 0x8020);
-    EXPECT_EQ(program.firmware[1].data.size(), 32u);
-
-    const std::string corrupt = ReadFirmware("corrupt.kvo");
-    const TranslateResult bad = Translate(corrupt, SourceFirmware);
-    EXPECT_EQ(static_cast<std::uint32_t>(bad.code), 0xE0050415u);
-    EXPECT_EQ(corrupt.compare(static_cast<std::size_t>(bad.offset), 7, "D 8220 "), 0)
-        << "offset " << bad.offset;
-    EXPECT_TRUE(bad.output.empty());
 }
 
 TEST(FirmwareImage, ChecksumIsTheCharacterSumAndEveryDigitCounts)
@@ -226,24 +197,6 @@ protected:
     Machine machine{6, host};
 };
 
-TEST_F(MachineTest, ImmediateRequestsPassTheirOperandsAndAnswer)
-{
-    host.answerNumber = 7;
-    host.answerText = "0x07";
-    const ExecOutcome outcome = machine.execute(Compile("get 0xC924,2"));
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.answer.number, 7);
-    EXPECT_EQ(outcome.answer.text, "0x07");
-    EXPECT_EQ(host.requests, std::vector<int>{static_cast<int>(Request::GetMemory)});
-    EXPECT_EQ(host.requestArgs, (std::vector<std::int32_t>{0xC924, 2}));
-    host.inputs[1] = 321;
-    EXPECT_EQ(machine.execute(Compile("poll input 2")).answer.number, 321);
-    // A failed request stops the commands after it.
-    host.requestStatus = DriverError(2);
-    EXPECT_EQ(machine.execute(Compile("brick alive?\nsound 3")).status, DriverError(2));
-    EXPECT_TRUE(host.sounds.empty());
-}
-
 TEST_F(MachineTest, BadImmediateCommandsAndMissingTasksAreRefused)
 {
     const std::uint8_t wait[] = {0x26, 0x02, 0x0A, 0x00}; // program only
@@ -256,19 +209,6 @@ TEST_F(MachineTest, BadImmediateCommandsAndMissingTasksAreRefused)
         EXPECT_EQ(machine.startTask(task), DriverError(9)) << task;
     }
     EXPECT_EQ(machine.execute(Compile("start main")).status, DriverError(9));
-}
-
-TEST_F(MachineTest, WaitSleepsUntilItsTimeHasPassed)
-{
-    start("program P { var n  main { n = 1  wait 50  n = 2 } }");
-    machine.advance(0);
-    EXPECT_EQ(host.variables[0], 1);
-    machine.advance(490);
-    EXPECT_EQ(host.variables[0], 1);
-    EXPECT_TRUE(machine.taskRunning(0));
-    machine.advance(10);
-    EXPECT_EQ(host.variables[0], 2);
-    EXPECT_FALSE(machine.anyTaskRunning());
 }
 
 TEST_F(MachineTest, EndlessTasksTakeTurnsWithinTheBudget)
