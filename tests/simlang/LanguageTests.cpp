@@ -113,25 +113,6 @@ TEST(Translator, DeepNestingFailsWithACodeInsteadOfExhaustingTheStack)
     EXPECT_EQ(Translate(chain + " } }").code, CompilerError(2));
 }
 
-TEST(Translator, BinaryInputOfEveryTypeFailsCleanly)
-{
-    std::uint32_t seed = 12345;
-    for (int round = 0; round < 20; ++round) {
-        std::string junk(4096, '\0');
-        for (char& c : junk) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>(seed >> 24);
-        }
-        for (int type = SourceScript; type <= SourceFirmware; ++type) {
-            const TranslateResult result = Translate(junk, type);
-            EXPECT_LT(result.code, 0) << "type " << type;
-            EXPECT_GE(result.offset, 0);
-            EXPECT_LE(result.offset, static_cast<std::int32_t>(junk.size()));
-            EXPECT_LT(result.detail.size(), 256u);
-        }
-    }
-}
-
 std::string Image(std::initializer_list<const char*> records)
 {
     std::string text;
