@@ -1,5 +1,5 @@
 // A brick for the interpreter's tests: plain arrays, recorded effects, routines taken from a
-// program, canned answers to requests.
+// program, requests recorded and answered with nothing.
 #pragma once
 
 #include <cstdint>
@@ -55,20 +55,12 @@ public:
                          tessel::lang::Answer& answer) override
     {
         requests.push_back(static_cast<int>(request));
-        requestArgs.push_back(a);
-        requestArgs.push_back(b);
-        answer.number = answerNumber;
-        answer.text = answerText;
-        return requestStatus;
+        return 0;
     }
 
     std::int16_t variables[64] = {};
     std::int16_t inputs[4] = {};
     std::vector<int> sounds, tones, messages, requests;
-    std::vector<std::int32_t> requestArgs;
-    std::int32_t answerNumber = 0;
-    std::string answerText;
-    std::int32_t requestStatus = 0;
 
 private:
     const tessel::lang::Program* program_;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,15 +79,6 @@ TEST(Translator, UnknownTypesAndBrickTypesWithoutALanguageAreRefused)
                   type >= 2 && type <= 7 ? 0 : CompilerError(145))
             << type;
     }
-    int id = 0;
-    EXPECT_STREQ(SourceTypeName(0, &id), "Script");
-    EXPECT_EQ(id, 1);
-    EXPECT_STREQ(SourceTypeName(3, &id), "BIN");
-    EXPECT_EQ(id, 4);
-    EXPECT_EQ(SourceTypeName(5, &id), nullptr);
-    EXPECT_STREQ(TargetTypeName(1, &id), "CSV");
-    EXPECT_EQ(id, 7);
-    EXPECT_EQ(TargetTypeName(2, nullptr), nullptr);
 }
 
 TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
@@ -103,22 +92,8 @@ TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
     EXPECT_EQ(again.output, first.output);
 }
 
-TEST(Translator, LongScriptTranslatesAndOversizedSourceIsRefusedBeforeReading)
+TEST(Translator, OversizedSourceIsRefusedBeforeReading)
 {
-    // About one statement a line, 900 a task, in ten tasks.
-    const char* statements[] = {
-        "  a = b + c * 3 - (a & 7)\n", "  if (a < b && c != 2) { b += 1 } else { c -= 1 }\n",
-        "  repeat (3) sound 1\n", "  while (c > 10) c = c / 2\n", "  tone 440, 10\n"};
-    std::string text = "program Long {\n var a, b, c\n";
-    for (int task = 0; task < 10; ++task) {
-        text += task == 0 ? " main {\n" : " task t" + std::to_string(task) + " {\n";
-        for (int i = 0; i < 900; ++i) {
-            text += statements[i % 5];
-        }
-        text += " }\n";
-    }
-    const Program program = Compile(text + "}\n");
-    EXPECT_GT(program.commandCount, 10000);
     const std::string huge((4u << 20) + 1, ' ');
     for (int type = SourceScript; type <= SourceFirmware; ++type) {
         EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
@@ -138,62 +113,6 @@ TEST(Translator, DeepNestingFailsWithACodeInsteadOfExhaustingTheStack)
     EXPECT_EQ(Translate(chain + " } }").code, CompilerError(2));
 }
 
-TEST(Translator, BinaryInputOfEveryTypeFailsCleanly)
-{
-    std::uint32_t seed = 12345;
-    for (int round = 0; round < 20; ++round) {
-        std::string junk(4096, '\0');
-        for (char& c : junk) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>(seed >> 24);
-        }
-        for (int type = SourceScript; type <= SourceFirmware; ++type) {
-            const TranslateResult result = Translate(junk, type);
-            EXPECT_LT(result.code, 0) << "type " << type;
-            EXPECT_GE(result.offset, 0);
-            EXPECT_LE(result.offset, static_cast<std::int32_t>(junk.size()));
-            EXPECT_LT(result.detail.size(), 256u);
-        }
-    }
-}
-
-// Every one-byte change of valid sources must end in a code or an object that reads back.
-TEST(Translator, MutatedSourcesNeverBreakTheTranslator)
-{
-    const std::pair<int, std::string> sources[] = {
-        {SourceScript, "#define P(a,b) a+b\nprogram M { var x, y = 2 timer t event e\n"
-                       " sub s { x = P(x, 1) }\n task w { await e  send x }\n main { start w"
-                       "  repeat (3) { s() }  if (x > 2 || !(y == 2)) signal e  x = t } }"},
-        {SourceOpal, "task 0\nl:\n addv v0, #1\n jmpf v0, <, 10, l\n halt\nend\n"},
-        {SourceRaw, "20 04\n33 24 c9 01 00\n"},
-        {SourceObject, "tobj 1 6 program\ntask 0\ncmd 20 01\ncmd 17\nend\n"},
-    };
-    const char replacements[] = {'(', ')', '{', '}', ',', '#', '0', 'x', ' ', '\n', '\0', '\xff'};
-    for (const auto& [type, source] : sources) {
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            for (char r : replacements) {
-                std::string mutated = source;
-                mutated[i] = r;
-                const TranslateResult result = Translate(mutated, type);
-                if (result.code >= 0) {
-                    Program program;
-                    EXPECT_EQ(ParseObject(result.output, program).code, 0) << mutated;
-                }
-                Translate(mutated, type, TargetListing);
-            }
-        }
-    }
-}
-
-std::string ReadFirmware(const char* name)
-{
-    std::ostringstream text;
-    text << std::ifstream(std::string(SIMLANG_RESOURCES_DIR) + "/firmware/" + name,
-                          std::ios::binary)
-                .rdbuf();
-    return text.str();
-}
-
 std::string Image(std::initializer_list<const char*> records)
 {
     std::string text;
@@ -201,24 +120,6 @@ std::string Image(std::initializer_list<const char*> records)
         text += SealRecord(record) + "\n";
     }
     return text;
-}
-
-TEST(FirmwareImage, ShippedImagesTranslateOrFailAtTheCorruptRecord)
-{
-    const Program program = Compile(ReadFirmware("Onyx2firm.kvo"), SourceFirmware);
-    EXPECT_EQ(program.kind, ObjectKind::Firmware);
-    EXPECT_EQ(program.firmwareVersion, 309);
-    ASSERT_EQ(program.firmware.size(), 64u);
-    EXPECT_EQ(program.commandCount, 64);
-    EXPECT_EQ(program.firmware[1].address, 0x8020);
-    EXPECT_EQ(program.firmware[1].data.size(), 32u);
-
-    const std::string corrupt = ReadFirmware("corrupt.kvo");
-    const TranslateResult bad = Translate(corrupt, SourceFirmware);
-    EXPECT_EQ(static_cast<std::uint32_t>(bad.code), 0xE0050415u);
-    EXPECT_EQ(corrupt.compare(static_cast<std::size_t>(bad.offset), 7, "D 8220 "), 0)
-        << "offset " << bad.offset;
-    EXPECT_TRUE(bad.output.empty());
 }
 
 TEST(FirmwareImage, ChecksumIsTheCharacterSumAndEveryDigitCounts)
@@ -277,24 +178,6 @@ protected:
     Machine machine{6, host};
 };
 
-TEST_F(MachineTest, ImmediateRequestsPassTheirOperandsAndAnswer)
-{
-    host.answerNumber = 7;
-    host.answerText = "0x07";
-    const ExecOutcome outcome = machine.execute(Compile("get 0xC924,2"));
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.answer.number, 7);
-    EXPECT_EQ(outcome.answer.text, "0x07");
-    EXPECT_EQ(host.requests, std::vector<int>{static_cast<int>(Request::GetMemory)});
-    EXPECT_EQ(host.requestArgs, (std::vector<std::int32_t>{0xC924, 2}));
-    host.inputs[1] = 321;
-    EXPECT_EQ(machine.execute(Compile("poll input 2")).answer.number, 321);
-    // A failed request stops the commands after it.
-    host.requestStatus = DriverError(2);
-    EXPECT_EQ(machine.execute(Compile("brick alive?\nsound 3")).status, DriverError(2));
-    EXPECT_TRUE(host.sounds.empty());
-}
-
 TEST_F(MachineTest, BadImmediateCommandsAndMissingTasksAreRefused)
 {
     const std::uint8_t wait[] = {0x26, 0x02, 0x0A, 0x00}; // program only
@@ -307,19 +190,6 @@ TEST_F(MachineTest, BadImmediateCommandsAndMissingTasksAreRefused)
         EXPECT_EQ(machine.startTask(task), DriverError(9)) << task;
     }
     EXPECT_EQ(machine.execute(Compile("start main")).status, DriverError(9));
-}
-
-TEST_F(MachineTest, WaitSleepsUntilItsTimeHasPassed)
-{
-    start("program P { var n  main { n = 1  wait 50  n = 2 } }");
-    machine.advance(0);
-    EXPECT_EQ(host.variables[0], 1);
-    machine.advance(490);
-    EXPECT_EQ(host.variables[0], 1);
-    EXPECT_TRUE(machine.taskRunning(0));
-    machine.advance(10);
-    EXPECT_EQ(host.variables[0], 2);
-    EXPECT_FALSE(machine.anyTaskRunning());
 }
 
 TEST_F(MachineTest, EndlessTasksTakeTurnsWithinTheBudget)

@@ -7,8 +7,8 @@
 //                                         "library 148" give other codes; ": detail" is optional
 //   expect object: <line>                 a line of the object text (also listing:, symbol:)
 //   expect commands: 7                    "cmd" occurs 7 times in the object
-//   expect var total = 10                 after running main to its end (or the immediate
-//                                         object): a global's value; v3 is global 3 unnamed
+//   expect var total = 10, i = 3          after running main to its end (or the immediate
+//                                         object): globals' values; v3 is global 3 unnamed
 //   expect sent: 1 2 3                    the messages sent; also sounds:, tones: (frequency,
 //                                         duration) and requests: (Request numbers)
 //   brick: 5                              translate for this brick type (default 6)
@@ -89,7 +89,8 @@ Expectations Parse(std::string& source)
         R"(\s*error\s+(driver\s+|library\s+)?(\d+)\s+at\s+(\d+|"[^"]*")(:\s?(.*))?)");
     static const std::regex kText(R"( (object|listing|symbol): (.*))");
     static const std::regex kNumbers(R"(\s*(commands|sent|sounds|tones|requests):(.*))");
-    static const std::regex kVar(R"(\s*var\s+(\w+)\s*=\s*(-?\d+)\s*)");
+    static const std::regex kVars(R"(\s*var\s+(\w+\s*=\s*-?\d+(\s*,\s*\w+\s*=\s*-?\d+)*)\s*)");
+    static const std::regex kVar(R"((\w+)\s*=\s*(-?\d+))");
     for (std::size_t pos = 0, end = 0; pos < source.size(); pos = end + 1) {
         end = std::min(source.find('\n', pos), source.size());
         const std::string line = source.substr(pos, end - pos);
@@ -118,8 +119,11 @@ Expectations Parse(std::string& source)
         } else if (std::regex_match(rest, x, kNumbers)) {
             std::istringstream in(x[2]);
             e.numbers[x[1]] = {std::istream_iterator<int>(in), std::istream_iterator<int>()};
-        } else if (std::regex_match(rest, x, kVar)) {
-            e.vars.emplace_back(x[1], std::stoi(x[2]));
+        } else if (std::regex_match(rest, x, kVars)) {
+            const std::string list = x[1];
+            for (std::sregex_iterator v(list.begin(), list.end(), kVar), last; v != last; ++v) {
+                e.vars.emplace_back((*v)[1], std::stoi((*v)[2]));
+            }
         } else {
             ADD_FAILURE() << "unreadable expectation: " << line;
         }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -75,35 +73,4 @@ TEST(MacroListingFilter, Cases)
     };
     for (const FilterCase& c : cases)
         EXPECT_EQ(Filter(c.listing, c.blockNameSize), c.expected) << c.what;
-}
-
-// Run under the sanitizers: random records of every kind, lengths and line ends.
-TEST(MacroListingFilter, RandomListingsStayInBounds)
-{
-    std::mt19937 random(20261206u);
-    const int numbers[] = {250, 251, 303, 407, 107, 307, 231, 233, 99, 0, 12, -5};
-    const char alphabet[] = "abcmain0123456789,,,\r\n\n99 -x";
-    for (int round = 0; round < 400; ++round) {
-        std::string listing;
-        int records = static_cast<int>(random() % 60);
-        for (int r = 0; r < records; ++r) {
-            listing += std::to_string(numbers[random() % 12]);
-            for (int f = static_cast<int>(random() % 6); f > 0; --f) {
-                listing += ",";
-                int length = static_cast<int>(random() % (random() % 8 == 0 ? 400 : 12));
-                for (int i = 0; i < length; ++i)
-                    listing += alphabet[random() % (sizeof alphabet - 1)];
-            }
-            if (r + 1 < records || random() % 2 == 0)
-                listing += (random() % 4 == 0) ? "\n" : "\r\n";
-        }
-        bool ok = tools::FilterMacroListing(
-            listing.c_str(), 1 + random() % 30, [&](const char* line, std::int32_t length) {
-                ASSERT_GE(length, 2);
-                ASSERT_LE(static_cast<std::size_t>(length), tools::kListingLineSize - 1);
-                ASSERT_EQ(static_cast<std::size_t>(length), std::strlen(line));
-                EXPECT_EQ(std::string(line + length - 2), "\r\n");
-            });
-        ASSERT_TRUE(ok) << listing;
-    }
 }

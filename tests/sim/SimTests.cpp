@@ -1,0 +1,389 @@
+// The simulated library where a transcript cannot reach: its sixteen entry points through the
+// module's export table given hostile arguments (null pointers, bad handles, small buffers,
+// broken scenarios), and the callbacks from its own threads, which tslDestroy and tslTerminate
+// stop (run under ThreadSanitizer too). What the simulated brick does for a person is in the
+// transcripts and the scenario rows of resources/scenarios/*.tsv.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tessel/TesselApi.h"
+#include "testlib/TestSupport.h"
+#include "workspace/Directory.h"
+#include "workspace/LiveObjects.h"
+#include "workspace/MemoryBlock.h"
+#include "workspace/MemoryFile.h"
+
+namespace {
+
+using tessel::Long;
+using tessel::Short;
+
+constexpr Long Code(std::uint32_t packed)
+{
+    return static_cast<Long>(packed);
+}
+constexpr Long kNoMoreItems = Code(0xE0050C52u);
+constexpr Long kNullParameter = Code(0xE0050C64u);
+constexpr Long kBadHandle = Code(0xE0050401u);
+
+// Loaded once, never unloaded: every tear-down joins the library's threads with tslTerminate.
+struct Api {
+    void* module = dlopen(TESSEL_SIM_MODULE, RTLD_NOW | RTLD_LOCAL);
+    const tessel::ExportEntry* table =
+        module == nullptr
+            ? nullptr
+            : static_cast<const tessel::ExportEntry*>(dlsym(module, tessel::kExportTableSymbol));
+    template <typename Fn> Fn at(int slot) const
+    {
+        return table == nullptr ? nullptr : reinterpret_cast<Fn>(table[slot].address);
+    }
+    tessel::InitialiseFn initialise = at<tessel::InitialiseFn>(tessel::SlotInitialise);
+    tessel::TerminateFn terminate = at<tessel::TerminateFn>(tessel::SlotTerminate);
+    tessel::FindPortFn findPort = at<tessel::FindPortFn>(tessel::SlotFindPort);
+    tessel::CreateFn create = at<tessel::CreateFn>(tessel::SlotCreate);
+    tessel::DestroyFn destroy = at<tessel::DestroyFn>(tessel::SlotDestroy);
+    tessel::FindBrickFn findBrick = at<tessel::FindBrickFn>(tessel::SlotFindBrick);
+    tessel::StatusFn status = at<tessel::StatusFn>(tessel::SlotStatus);
+    tessel::SetFn set = at<tessel::SetFn>(tessel::SlotSet);
+    tessel::GetFn get = at<tessel::GetFn>(tessel::SlotGet);
+    tessel::ValidateFn validate = at<tessel::ValidateFn>(tessel::SlotValidate);
+    tessel::TranslateFn translate = at<tessel::TranslateFn>(tessel::SlotTranslate);
+    tessel::ExecFn exec = at<tessel::ExecFn>(tessel::SlotExec);
+    tessel::DownloadFn download = at<tessel::DownloadFn>(tessel::SlotDownload);
+    tessel::InfoFn info = at<tessel::InfoFn>(tessel::SlotInfo);
+    tessel::FindFirstFn findFirst = at<tessel::FindFirstFn>(tessel::SlotFindFirst);
+    tessel::FindNextFn findNext = at<tessel::FindNextFn>(tessel::SlotFindNext);
+};
+
+const Api& api()
+{
+    static const Api loaded;
+    return loaded;
+}
+
+struct Report {
+    Long status;
+    Long count;
+    ReaderWriter* result;
+};
+
+// Collects reports from library threads; the test thread waits for them. Result handles are
+// left for the test thread to release: the workspace is not thread-safe.
+class Recorder {
+public:
+    static int TSL_STDCALL Callback(Long status, void* context, Long count, ReaderWriter* result)
+    {
+        auto* recorder = static_cast<Recorder*>(context);
+        std::lock_guard<std::mutex> lock(recorder->mutex_);
+        recorder->reports_.push_back({status, count, result});
+        recorder->changed_.notify_all();
+        return 1;
+    }
+    // The bound only keeps a broken library from hanging the suite; no statement about speed.
+    bool waitFor(std::size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return reports_.size() >= n; });
+    }
+    std::vector<Report> reports()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reports_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Report> reports_;
+};
+
+// Every test starts from a scenario of its own and ends with the library terminated, its
+// threads joined and no workspace object left alive. Object text is written by hand (one "cmd"
+// line per instruction, see sim/lang/Program.h) so that these tests do not need the compiler.
+class Sim : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(api().table, nullptr) << dlerror();
+        root_->addRef();
+        root_->insert("/object.txt", new TextMemoryEntry(new MemoryBlock()));
+        root_->insert("/result.txt", new TextMemoryEntry(new MemoryBlock()));
+        useScenario("link-time = 0\n[brick b]\n[port KIVOTOWER1]\n[port COM1]\n");
+    }
+    void TearDown() override
+    {
+        api().terminate();
+        unsetenv("TESSEL_SIM");
+        root_->release();
+        EXPECT_EQ(workspace::LiveObjectCount(), liveBefore_);
+    }
+    void useScenario(const std::string& text)
+    {
+        setenv("TESSEL_SIM", dir_.write("scenario.sim", text).c_str(), 1);
+        api().terminate();
+        api().initialise();
+    }
+    ReaderWriter* file(const char* path, std::int32_t type)
+    {
+        return root_->find(path)->open(type);
+    }
+    // Object text in object.txt, handed out as a code handle the caller releases.
+    ReaderWriter* code(const std::string& objectText)
+    {
+        ReaderWriter* handle = file("/object.txt", tessel::FileCode);
+        handle->openWrite();
+        handle->write(objectText.data(), static_cast<std::int32_t>(objectText.size()));
+        handle->close();
+        return handle;
+    }
+    Long execAsync(Long handle, const std::string& objectText, tessel::Callback callback,
+                   void* context)
+    {
+        Long number = 0;
+        ReaderWriter* object = code(objectText);
+        const Long status = api().exec(handle, object, &number, nullptr, callback, context);
+        object->release();
+        return status;
+    }
+
+    const std::int64_t liveBefore_ = workspace::LiveObjectCount();
+    testsupport::TempDirectory dir_;
+    Directory* root_ = new Directory();
+};
+
+std::string Sounds(int count)
+{
+    std::string text = "tobj 1 6 program\ntask 0\n";
+    for (int i = 0; i < count; ++i) {
+        text += "cmd 20 01\n";
+    }
+    return text + "cmd 17\nend\n";
+}
+const char* const kSound = "tobj 1 6 immediate\ncmd 20 04\n";
+
+TEST(ExportTable, NamesTheSixteenEntryPointsInSlotOrderAndNothingElse)
+{
+    ASSERT_NE(api().table, nullptr) << dlerror();
+    int count = 0;
+    for (const tessel::ExportEntry* entry = api().table; entry->name != nullptr; ++entry) {
+        ASSERT_LT(count, tessel::SlotCount);
+        EXPECT_STREQ(entry->name, tessel::kExportNames[count++]);
+        EXPECT_NE(entry->address, nullptr);
+    }
+    EXPECT_EQ(count, tessel::SlotCount);
+    EXPECT_EQ(dlsym(api().module, "tslCreate"), nullptr);
+    EXPECT_EQ(dlsym(api().module, tessel::kExportNames[tessel::SlotCreate]), nullptr);
+}
+
+TEST_F(Sim, NamesStayWithinTheBufferGiven)
+{
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_LT(api().findPort(small, 4), 0); // "KIVOTOWER1" does not fit
+    EXPECT_EQ(small[4], 'x');
+    Short item = 0;
+    EXPECT_EQ(api().findFirst(tessel::EnumUsbPorts, &item, small, 4), 0);
+    EXPECT_STREQ(small, "KIV");
+    EXPECT_EQ(small[4], 'x');
+    const Long handle = api().create("KIVOTOWER1");
+    ASSERT_EQ(api().set(handle, tessel::PropCollectStats, 1), 0);
+    std::memset(small, 'x', sizeof small);
+    ASSERT_EQ(api().get(handle, tessel::PropStatistics, nullptr, small, 4), 0);
+    EXPECT_EQ(std::strlen(small), 3u);
+    EXPECT_EQ(small[4], 'x');
+}
+
+TEST_F(Sim, NullPointersBadHandlesAndUnknownIdsAreRefused)
+{
+    char name[tessel::kPathSize];
+    Short item = 0;
+    Short value = 0;
+    EXPECT_EQ(api().findPort(nullptr, 260), kNullParameter);
+    EXPECT_EQ(api().findFirst(tessel::EnumComPorts, nullptr, name, sizeof name), kNullParameter);
+    EXPECT_EQ(api().findFirst(tessel::EnumComPorts, &item, nullptr, 260), kNullParameter);
+    EXPECT_EQ(api().findNext(tessel::EnumComPorts, nullptr, name, sizeof name), Code(0xE0050C51u));
+    EXPECT_EQ(api().findFirst(9, &item, name, sizeof name), Code(0xE0050C53u));
+    EXPECT_EQ(api().findNext(-1, &item, name, sizeof name), Code(0xE0050C53u));
+    EXPECT_EQ(api().create(nullptr), 0);
+    EXPECT_EQ(api().create("COM7"), 0);
+    const Long handle = api().create("KIVOTOWER1");
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(api().create("KIVOTOWER1"), 0) << "one handle a port";
+    EXPECT_EQ(api().get(handle, 2, &value, nullptr, 0), Code(0xE0050C61u));
+    EXPECT_EQ(api().set(handle, 99, 1), Code(0xE0050C61u));
+    EXPECT_EQ(api().set(handle, tessel::PropRange, 4), Code(0xE0050410u));
+    EXPECT_EQ(api().get(handle, tessel::PropExecRetries, nullptr, nullptr, 0), kNullParameter);
+    EXPECT_EQ(api().get(12345, tessel::PropPort, &value, nullptr, 0), kBadHandle);
+    EXPECT_EQ(api().set(0, tessel::PropRange, 1), kBadHandle);
+    EXPECT_EQ(api().findBrick(handle, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(api().findBrick(999, &value, nullptr), kBadHandle);
+    EXPECT_EQ(api().status(0, tessel::StatusPort, nullptr, 0), 3);
+    EXPECT_EQ(api().info(tessel::BrickOnyx2, 9, &value), Code(0xE0050C54u));
+    EXPECT_EQ(api().info(tessel::BrickOnyx2, 1, nullptr), kNullParameter);
+    EXPECT_LT(api().info(42, 1, &value), 0);
+    Long number = 0;
+    EXPECT_EQ(api().exec(handle, nullptr, &number, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(api().download(handle, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(execAsync(4242, kSound, nullptr, nullptr), kBadHandle);
+    ReaderWriter* object = code(kSound);
+    EXPECT_EQ(api().translate(6, nullptr, object, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(api().translate(6, object, nullptr, nullptr, nullptr, nullptr), kNullParameter);
+    ReaderWriter* untyped = file("/result.txt", 0);
+    EXPECT_EQ(api().translate(6, untyped, object, nullptr, nullptr, nullptr), Code(0xE0050C94u));
+    EXPECT_EQ(api().translate(6, object, untyped, nullptr, nullptr, nullptr), Code(0xE0050C96u));
+    EXPECT_EQ(api().validate(6, nullptr, nullptr, nullptr, nullptr), kNullParameter);
+    untyped->release();
+    object->release();
+    EXPECT_EQ(api().destroy(handle), 0);
+    EXPECT_EQ(api().destroy(handle), kBadHandle);
+}
+
+TEST_F(Sim, MalformedScenariosFallBackToTheBuiltInOne)
+{
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>((i * 37) & 0xFF);
+    }
+    for (const std::string& text :
+         {std::string("[port LPT1]\n"), std::string("[brick b]\nbattery = lots\n"), garbage}) {
+        useScenario(text);
+        char name[tessel::kPathSize] = "";
+        ASSERT_EQ(api().findPort(name, sizeof name), 0);
+        EXPECT_STREQ(name, "KIVOTOWER1");
+    }
+}
+
+TEST_F(Sim, AsyncExecHandsTheResultOrTheFailureToTheCallback)
+{
+    Recorder recorder;
+    ASSERT_EQ(execAsync(api().create("KIVOTOWER1"), "tobj 1 6 immediate\ncmd 32\n",
+                        &Recorder::Callback, &recorder),
+              0);
+    ASSERT_TRUE(recorder.waitFor(1));
+    const Report report = recorder.reports().front();
+    EXPECT_EQ(report.status, 0);
+    ASSERT_NE(report.result, nullptr);
+    report.result->release();
+
+    useScenario("link-time = 0\n[brick b]\nalive = no\n[port KIVOTOWER1]\n");
+    Recorder failed;
+    ASSERT_EQ(execAsync(api().create("KIVOTOWER1"), kSound, &Recorder::Callback, &failed), 0);
+    ASSERT_TRUE(failed.waitFor(1));
+    EXPECT_EQ(failed.reports().front().status, Code(0xE0050402u));
+    EXPECT_EQ(failed.reports().front().result, nullptr);
+}
+
+TEST_F(Sim, DownloadProgressCountsUpToTheTotal)
+{
+    Recorder recorder;
+    ReaderWriter* object = code(Sounds(99));
+    ASSERT_EQ(api().download(api().create("KIVOTOWER1"), object, &Recorder::Callback, &recorder),
+              0);
+    object->release();
+    ASSERT_TRUE(recorder.waitFor(1));
+    while (recorder.reports().back().count != 100 && recorder.reports().back().status >= 0) {
+        ASSERT_TRUE(recorder.waitFor(recorder.reports().size() + 1));
+    }
+    Long previous = 0;
+    for (const Report& report : recorder.reports()) {
+        EXPECT_EQ(report.status, 0);
+        EXPECT_GT(report.count, previous);
+        previous = report.count;
+    }
+    EXPECT_EQ(previous, 100);
+}
+
+TEST_F(Sim, ReceptionDeliversMessagesUntilStopped)
+{
+    useScenario("link-time = 0\n[brick b]\nmessages = 3, 7, 12\n[port KIVOTOWER1]\n");
+    const Long handle = api().create("KIVOTOWER1");
+    Recorder recorder;
+    ASSERT_EQ(api().exec(handle, nullptr, nullptr, nullptr, &Recorder::Callback, &recorder), 0);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(api().exec(handle, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    std::vector<Long> numbers;
+    for (const Report& report : recorder.reports()) {
+        numbers.push_back(report.count);
+    }
+    EXPECT_EQ(numbers, (std::vector<Long>{3, 7, 12}));
+}
+
+TEST_F(Sim, ASecondJobIsRefusedAndDestroyStopsTheFirstForGood)
+{
+    useScenario("link-time = 50\n[brick b]\n[port KIVOTOWER1]\n");
+    const Long handle = api().create("KIVOTOWER1");
+    Recorder recorder;
+    ReaderWriter* object = code(Sounds(400));
+    ASSERT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), 0);
+    EXPECT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), Code(0xE005040Au));
+    object->release();
+    char text[tessel::kStatusTextSize];
+    EXPECT_EQ(api().status(handle, tessel::StatusBrick, text, sizeof text), 12);
+    ASSERT_EQ(api().destroy(handle), 0);
+    const std::size_t seen = recorder.reports().size();
+    EXPECT_LT(seen, 10u);
+    // After destroy returned the library holds no thread that could still call back.
+    EXPECT_EQ(recorder.reports().size(), seen);
+    EXPECT_EQ(api().status(handle, tessel::StatusDownload, nullptr, 0), 3);
+}
+
+TEST_F(Sim, TerminateStopsReceptionAndAsyncWork)
+{
+    useScenario("link-time = 50\n[brick b]\nmessages = 1\n[port KIVOTOWER1]\n[port COM1]\n");
+    Recorder messages;
+    Recorder exec;
+    const Long usb = api().create("KIVOTOWER1");
+    ASSERT_EQ(api().exec(usb, nullptr, nullptr, nullptr, &Recorder::Callback, &messages), 0);
+    ASSERT_EQ(execAsync(api().create("COM1"), "tobj 1 6 immediate\ncmd 20 04\ncmd 20 05\n",
+                        &Recorder::Callback, &exec),
+              0);
+    api().terminate();
+    const std::size_t seenMessages = messages.reports().size();
+    const std::size_t seenExec = exec.reports().size();
+    EXPECT_LE(seenMessages, 1u);
+    EXPECT_EQ(api().status(usb, tessel::StatusPort, nullptr, 0), 3);
+    EXPECT_EQ(messages.reports().size(), seenMessages);
+    EXPECT_EQ(exec.reports().size(), seenExec);
+}
+
+// A callback that calls back into the library from the library's thread.
+struct Reentrant {
+    std::atomic<int> calls{0};
+    std::atomic<Long> destroyResult{0};
+    Long handle = 0;
+};
+
+int TSL_STDCALL DestroyFromCallback(Long, void* context, Long, ReaderWriter*)
+{
+    auto* r = static_cast<Reentrant*>(context);
+    Short type = 0;
+    api().findBrick(r->handle, &type, nullptr); // the library's lock is not held here
+    r->destroyResult = api().destroy(r->handle);
+    ++r->calls;
+    return 1;
+}
+
+TEST_F(Sim, ACallbackMayCallTheLibraryButNotDestroyItsOwnHandle)
+{
+    Reentrant r;
+    r.handle = api().create("KIVOTOWER1");
+    ASSERT_EQ(execAsync(r.handle, kSound, &DestroyFromCallback, &r), 0);
+    for (int waited = 0; r.calls == 0 && waited < 60000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    api().destroy(r.handle);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.destroyResult, Code(0xE005040Au));
+}
+
+} // namespace
