@@ -25,11 +25,11 @@
 //   type-unreadable    reading property 1 (brick type) fails
 //   empty-object       translation succeeds and writes nothing
 //   download-refused   tslDownload fails at once
-#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,88 +48,78 @@ using tessel::Size;
 namespace {
 
 constexpr Long kFailure = static_cast<Long>(0xE0050C41u); // any packed error will do
+constexpr Long kNoMoreItems = static_cast<Long>(0xE0050C52u);
 constexpr int kThreads = 4;
 constexpr int kReportsPerThread = 25;
-
-std::string Mode()
-{
-    const char* mode = std::getenv("HARBOR_HOSTILE");
-    return mode != nullptr ? mode : "";
-}
+constexpr int kSaneCommands = 3;
 
 bool Is(const char* mode)
 {
-    return Mode() == mode;
+    const char* set = std::getenv("HARBOR_HOSTILE");
+    return std::strcmp(set != nullptr ? set : "", mode) == 0;
 }
 
 // Every promise broken at once; otherwise one fault in a library that behaves.
 bool Hostile()
 {
-    return Mode().empty() || Mode() == "all";
+    return Is("") || Is("all");
 }
 
-void CopyText(char* buffer, Size size, const char* text)
+// Hostile: fills all of buffer with letter, terminator nowhere; else copies text, cut.
+void Text(char* buffer, Size size, char letter, const char* text = "ok")
 {
     if (buffer != nullptr && size > 0) {
-        std::strncpy(buffer, text, size - 1);
-        buffer[size - 1] = '\0';
+        if (Hostile()) {
+            std::memset(buffer, letter, size);
+        } else {
+            std::strncpy(buffer, text, size - 1);
+            buffer[size - 1] = '\0';
+        }
     }
 }
 
-constexpr int kSaneCommands = 3;
-
-// Fills all of buffer, terminator nowhere.
-void FillUnterminated(char* buffer, Size size, char letter)
+template <typename T> void Put(T* out, T value)
 {
-    if (buffer != nullptr && size > 0) {
-        std::memset(buffer, letter, size);
+    if (out != nullptr) {
+        *out = value;
     }
 }
 
-class Threads {
-public:
-    // Starts count threads that wait for each other and then run body(index) together.
-    template <typename Body> void startTogether(int count, Body body)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto gate = std::make_shared<std::atomic<int>>(count);
-        for (int i = 0; i < count; ++i) {
-            threads_.emplace_back([gate, body, i] {
-                gate->fetch_sub(1);
-                while (gate->load() > 0) {
-                    std::this_thread::yield();
-                }
-                body(i);
-            });
-        }
-    }
-    void joinAll()
-    {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            running.swap(threads_);
-        }
-        for (std::thread& thread : running) {
-            thread.join();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::thread> threads_;
-};
-
-Threads& Workers()
-{
-    static Threads threads;
-    return threads;
-}
-
+std::mutex g_mutex; // guards g_threads and g_lastSource
+std::vector<std::thread> g_threads;
+std::string g_lastSource;
 std::atomic<bool> g_receiving{false};
 std::atomic<bool> g_downloaded{false};
-std::mutex g_sourceMutex;
-std::string g_lastSource;
+
+// Starts count threads that wait for each other and then run body(index) together.
+void StartTogether(int count, const std::function<void(int)>& body)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto gate = std::make_shared<std::atomic<int>>(count);
+    for (int i = 0; i < count; ++i) {
+        g_threads.emplace_back([gate, body, i] {
+            gate->fetch_sub(1);
+            while (gate->load() > 0) {
+                std::this_thread::yield();
+            }
+            body(i);
+        });
+    }
+}
+
+Long JoinAll()
+{
+    g_receiving = false;
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        running.swap(g_threads);
+    }
+    for (std::thread& thread : running) {
+        thread.join();
+    }
+    return 0;
+}
 
 std::string ReadAll(ReaderWriter* file)
 {
@@ -138,11 +128,8 @@ std::string ReadAll(ReaderWriter* file)
         return text;
     }
     char chunk[512];
-    for (int rounds = 0; rounds < 1024; ++rounds) {
-        const Long got = file->read(chunk, sizeof chunk);
-        if (got <= 0) {
-            break;
-        }
+    for (Long got = 0, rounds = 0; rounds < 1024 && (got = file->read(chunk, sizeof chunk)) > 0;
+         ++rounds) {
         text.append(chunk, static_cast<std::size_t>(got));
     }
     file->close();
@@ -151,11 +138,10 @@ std::string ReadAll(ReaderWriter* file)
 
 void WriteAll(ReaderWriter* file, const std::string& text)
 {
-    if (file == nullptr || file->open("wb").failed()) {
-        return;
+    if (file != nullptr && !file->open("wb").failed()) {
+        file->write(text.data(), static_cast<Long>(text.size()));
+        file->close();
     }
-    file->write(text.data(), static_cast<Long>(text.size()));
-    file->close();
 }
 
 // ---- entry points ----
@@ -166,24 +152,12 @@ Long tslInitialise()
     return 0;
 }
 
-Long tslTerminate()
-{
-    g_receiving = false;
-    Workers().joinAll();
-    return 0;
-}
-
 Long tslFindPort(char* name, Size size)
 {
-    if (!Hostile()) {
-        // One well-formed port, then the end.
-        if (name == nullptr || size < 9 || std::strncmp(name, "HOSTILE1", size) == 0) {
-            return kFailure;
-        }
-        std::memcpy(name, "HOSTILE1", 9);
-        return 0;
+    if (!Hostile() && (name == nullptr || size < 9 || std::strncmp(name, "HOSTILE1", size) == 0)) {
+        return kFailure; // one well-formed port, then the end
     }
-    FillUnterminated(name, size, 'P');
+    Text(name, size, 'P', "HOSTILE1");
     return 0;
 }
 
@@ -194,30 +168,21 @@ Long tslCreate(const char*)
 
 int tslDestroy(Long)
 {
-    g_receiving = false;
-    Workers().joinAll();
+    JoinAll();
     return 1;
 }
 
 Long tslFindBrick(Long, Short* type, Long* extra)
 {
-    if (type != nullptr) {
-        *type = Hostile() ? SHRT_MIN : 6;
-    }
-    if (extra != nullptr) {
-        *extra = Hostile() ? INT_MIN : 0;
-    }
+    Put(type, static_cast<Short>(Hostile() ? SHRT_MIN : 6));
+    Put(extra, Hostile() ? INT_MIN : 0);
     return 0;
 }
 
 Long tslStatus(Long, Short, char* text, Size size)
 {
-    if (!Hostile()) {
-        CopyText(text, size, "ok");
-        return 1;
-    }
-    FillUnterminated(text, size, 'S');
-    return 77;
+    Text(text, size, 'S');
+    return Hostile() ? 77 : 1;
 }
 
 Long tslSet(Long, Short, Short)
@@ -227,20 +192,12 @@ Long tslSet(Long, Short, Short)
 
 Long tslGet(Long, Short property, Short* value, char* text, Size size)
 {
-    if (!Hostile()) {
-        if (property == 1 && Is("type-unreadable")) {
-            return kFailure;
-        }
-        if (value != nullptr) {
-            *value = property == 1 ? 6 : 1;
-        }
-        CopyText(text, size, "ok");
-        return 0;
+    if (property == 1 && Is("type-unreadable")) {
+        return kFailure;
     }
-    if (value != nullptr) {
-        *value = (property & 1) != 0 ? SHRT_MIN : SHRT_MAX;
-    }
-    FillUnterminated(text, size, 'G');
+    Put(value, static_cast<Short>(Hostile() ? ((property & 1) != 0 ? SHRT_MIN : SHRT_MAX)
+                                            : (property == 1 ? 6 : 1)));
+    Text(text, size, 'G');
     return 0;
 }
 
@@ -248,8 +205,7 @@ Long tslValidate(Short, ReaderWriter* source, IError* sink, ReaderWriter*, Reade
 {
     ReadAll(source);
     if (sink != nullptr) {
-        const std::string detail(64 * 1024, 'D');
-        sink->SetError(kFailure, INT_MIN, detail.c_str());
+        sink->SetError(kFailure, INT_MIN, std::string(64 * 1024, 'D').c_str());
     }
     return kFailure;
 }
@@ -259,27 +215,19 @@ Long tslTranslate(Short, ReaderWriter* source, ReaderWriter* target, IError* sin
 {
     const std::string text = ReadAll(source);
     {
-        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        std::lock_guard<std::mutex> lock(g_mutex);
         g_lastSource = text;
     }
     if (text.find("frobnicate") != std::string::npos) {
         return tslValidate(0, nullptr, sink, nullptr, nullptr);
     }
-    if (!Hostile()) {
-        std::string object = "tobj 1 6 program\ntask 0\n";
-        for (int i = 0; i < kSaneCommands; ++i) {
-            object += "cmd 20 04\n";
-        }
-        WriteAll(target, Is("empty-object") ? std::string() : object + "end\n");
-        return 0;
-    }
-    // An object with many commands and one endless line.
+    // Hostile: many commands and one endless line.
     std::string object = "tobj 1 6 program\ntask 0\n";
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < (Hostile() ? 50 : kSaneCommands); ++i) {
         object += "cmd 20 04\n";
     }
-    object += std::string(8192, 'c') + "end";
-    WriteAll(target, object);
+    object += Hostile() ? std::string(8192, 'c') + "end" : "end\n";
+    WriteAll(target, Is("empty-object") ? std::string() : object);
     return 0;
 }
 
@@ -290,10 +238,9 @@ Long tslExec(Long, ReaderWriter* code, Long* result, ReaderWriter* resultFile, C
         // Reception on or off. Messages come from several threads, with odd numbers.
         g_receiving = callback != nullptr;
         if (callback != nullptr && Is("reception-fails")) {
-            Workers().startTogether(
-                1, [callback, context](int) { callback(kFailure, context, 0, nullptr); });
+            StartTogether(1, [=](int) { callback(kFailure, context, 0, nullptr); });
         } else if (callback != nullptr) {
-            Workers().startTogether(kThreads, [callback, context](int index) {
+            StartTogether(kThreads, [=](int index) {
                 for (int i = 0; i < kReportsPerThread && g_receiving; ++i) {
                     callback(i % 3 == 0 ? kFailure : 0, context, index % 2 ? INT_MIN : INT_MAX,
                              nullptr);
@@ -303,7 +250,7 @@ Long tslExec(Long, ReaderWriter* code, Long* result, ReaderWriter* resultFile, C
         return 0;
     }
     if (Is("silent-after-boot") || (Is("silent-after-download") && g_downloaded)) {
-        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        std::lock_guard<std::mutex> lock(g_mutex);
         if (g_lastSource.find("alive") != std::string::npos) {
             return kFailure;
         }
@@ -312,28 +259,21 @@ Long tslExec(Long, ReaderWriter* code, Long* result, ReaderWriter* resultFile, C
         return kFailure;
     }
     if (!Hostile()) {
-        if (result != nullptr) {
-            *result = 0;
-        }
+        Put(result, 0);
         if (callback != nullptr) {
-            Workers().startTogether(1,
-                                    [callback, context](int) { callback(0, context, 0, nullptr); });
+            StartTogether(1, [=](int) { callback(0, context, 0, nullptr); });
         }
-        return 0;
-    }
-    if (callback == nullptr) {
-        if (result != nullptr) {
-            *result = INT_MIN;
-        }
+    } else if (callback == nullptr) {
+        Put(result, INT_MIN);
         WriteAll(resultFile, std::string(70000, 'R'));
-        return 0;
+    } else {
+        // Asynchronous: results without a file, from several threads, more than one each.
+        StartTogether(kThreads, [=](int index) {
+            for (int i = 0; i < 3; ++i) {
+                callback(index == 0 && i == 0 ? kFailure : 0, context, INT_MAX, nullptr);
+            }
+        });
     }
-    // Asynchronous: results without a file, from several threads, more than one each.
-    Workers().startTogether(kThreads, [callback, context](int index) {
-        for (int i = 0; i < 3; ++i) {
-            callback(index == 0 && i == 0 ? kFailure : 0, context, INT_MAX, nullptr);
-        }
-    });
     return 0;
 }
 
@@ -343,13 +283,13 @@ Long tslDownload(Long, ReaderWriter* code, Callback callback, void* context)
     if (callback == nullptr) {
         return 0;
     }
+    if (Is("download-refused")) {
+        return kFailure;
+    }
     if (!Hostile()) {
-        if (Is("download-refused")) {
-            return kFailure;
-        }
         g_downloaded = true;
         // Progress up to the end, from one thread, as a library should.
-        Workers().startTogether(1, [callback, context](int) {
+        StartTogether(1, [=](int) {
             for (int count = 1; count <= kSaneCommands; ++count) {
                 callback(0, context, count, nullptr);
             }
@@ -358,7 +298,7 @@ Long tslDownload(Long, ReaderWriter* code, Callback callback, void* context)
     }
     // Progress with counts out of every range from several threads; one of them reports the
     // end (a failure), and the others go on reporting after it.
-    Workers().startTogether(kThreads, [callback, context](int index) {
+    StartTogether(kThreads, [=](int index) {
         for (int i = 0; i < kReportsPerThread; ++i) {
             const Long count = i % 3 == 0 ? -5 : i % 3 == 1 ? INT_MAX : i;
             callback(index == 0 && i == kReportsPerThread / 2 ? kFailure : 0, context, count,
@@ -370,64 +310,52 @@ Long tslDownload(Long, ReaderWriter* code, Callback callback, void* context)
 
 Long tslInfo(Short, Short id, Short* value)
 {
+    Put(value, static_cast<Short>(!Hostile() ? 1 : (id & 1) != 0 ? -1 : SHRT_MAX));
+    return 0;
+}
+
+Long FindItem(Short* item, Short first, char* name, Size size, char letter)
+{
     if (!Hostile()) {
-        if (value != nullptr) {
-            *value = 1;
-        }
-        return 0;
+        return kNoMoreItems;
     }
-    if (value != nullptr) {
-        *value = (id & 1) != 0 ? -1 : SHRT_MAX;
-    }
+    Put(item, first);
+    Text(name, size, letter);
     return 0;
 }
 
 Long tslFindFirst(Short, Short* item, char* name, Size size)
 {
-    if (!Hostile()) {
-        return static_cast<Long>(0xE0050C52u); // no more items
-    }
-    if (item != nullptr) {
-        *item = -1;
-    }
-    FillUnterminated(name, size, 'F');
-    return 0;
+    return FindItem(item, -1, name, size, 'F');
 }
 
 Long tslFindNext(Short, Short* item, char* name, Size size)
 {
-    if (!Hostile()) {
-        return static_cast<Long>(0xE0050C52u);
-    }
-    if (item != nullptr) {
-        *item = SHRT_MAX;
-    }
-    FillUnterminated(name, size, 'N');
-    return 0;
+    return FindItem(item, SHRT_MAX, name, size, 'N');
 }
 
 } // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::SlotCount + 1] = {
-    {tessel::kExportNames[0], reinterpret_cast<void*>(&tslInitialise)},
-    {tessel::kExportNames[1], reinterpret_cast<void*>(&tslTerminate)},
-    {tessel::kExportNames[2], reinterpret_cast<void*>(&tslFindPort)},
-    {tessel::kExportNames[3], reinterpret_cast<void*>(&tslCreate)},
-    {tessel::kExportNames[4], reinterpret_cast<void*>(&tslDestroy)},
-    {tessel::kExportNames[5], reinterpret_cast<void*>(&tslFindBrick)},
-    {tessel::kExportNames[6], reinterpret_cast<void*>(&tslStatus)},
-    {tessel::kExportNames[7], reinterpret_cast<void*>(&tslSet)},
-    {tessel::kExportNames[8], reinterpret_cast<void*>(&tslGet)},
-    {tessel::kExportNames[9], reinterpret_cast<void*>(&tslValidate)},
-    {tessel::kExportNames[10], reinterpret_cast<void*>(&tslTranslate)},
-    {tessel::kExportNames[11], reinterpret_cast<void*>(&tslExec)},
-    {tessel::kExportNames[12], reinterpret_cast<void*>(&tslDownload)},
-    {tessel::kExportNames[13], reinterpret_cast<void*>(&tslInfo)},
-    {tessel::kExportNames[14], reinterpret_cast<void*>(&tslFindFirst)},
-    {tessel::kExportNames[15], reinterpret_cast<void*>(&tslFindNext)},
-    {nullptr, nullptr},
-};
+// Filled when the module is loaded, before the client looks for it.
+__attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::SlotCount + 1];
+
+__attribute__((constructor)) static void FillExportTable()
+{
+    void* const addresses[tessel::SlotCount] = {
+        reinterpret_cast<void*>(&tslInitialise), reinterpret_cast<void*>(&JoinAll),
+        reinterpret_cast<void*>(&tslFindPort),   reinterpret_cast<void*>(&tslCreate),
+        reinterpret_cast<void*>(&tslDestroy),    reinterpret_cast<void*>(&tslFindBrick),
+        reinterpret_cast<void*>(&tslStatus),     reinterpret_cast<void*>(&tslSet),
+        reinterpret_cast<void*>(&tslGet),        reinterpret_cast<void*>(&tslValidate),
+        reinterpret_cast<void*>(&tslTranslate),  reinterpret_cast<void*>(&tslExec),
+        reinterpret_cast<void*>(&tslDownload),   reinterpret_cast<void*>(&tslInfo),
+        reinterpret_cast<void*>(&tslFindFirst),  reinterpret_cast<void*>(&tslFindNext),
+    };
+    for (int slot = 0; slot < tessel::SlotCount; ++slot) {
+        export_table[slot] = {tessel::kExportNames[slot], addresses[slot]};
+    }
+}
 
 } // extern "C"

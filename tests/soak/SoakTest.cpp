@@ -8,13 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
-#include "HeadlessSession.h"
+#include "testlib/HeadlessSession.h"
+#include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -25,7 +26,6 @@
 #endif
 #endif
 
-namespace reliability {
 namespace {
 
 constexpr int kIterations = 1000;
@@ -110,18 +110,18 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
                                }
                            });
     std::istream script(&source);
-    ScratchDir dir("soak");
-    SessionSetup setup;
-    setup.keepLines = 20;
-    setup.scenario = "link-time = 0\n[brick onyx2]\n[port KIVOTOWER1]\nlong-range = yes\n";
-    const Transcript transcript = RunHeadless(dir, setup, script);
-
-    ASSERT_FALSE(transcript.lines.empty());
-    EXPECT_EQ(transcript.lines.back(),
-              "done: " + std::to_string(1 + kIterations * kCommandsPerIteration) +
-                  " commands, 0 failed")
-        << transcript.text();
-    EXPECT_EQ(transcript.exitStatus, 0);
+    // What the session prints goes to a file, so that a thousand iterations' lines do not
+    // count as memory the session holds.
+    testsupport::TempDirectory dir;
+    ::setenv("TESSEL_SIM", (platform::ExecutableDirectory() + "scenarios/tests.sim").c_str(), 1);
+    std::ofstream out(dir.path() + "transcript.txt");
+    EXPECT_EQ(testsupport::RunHeadless(script, out), 0);
+    out.close();
+    const std::string transcript = dir.read("transcript.txt");
+    EXPECT_NE(transcript.find("\ndone: " + std::to_string(1 + kIterations * kCommandsPerIteration) +
+                              " commands, 0 failed"),
+              std::string::npos)
+        << transcript.substr(transcript.size() > 2000 ? transcript.size() - 2000 : 0);
     EXPECT_EQ(workspace::LiveObjectCount(), liveAtStart);
     std::printf("soak: resident %ld KiB after iteration %d, %ld KiB after iteration %d\n",
                 settled / 1024, kSettledIteration, last / 1024, kIterations);
@@ -135,4 +135,3 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
 }
 
 } // namespace
-} // namespace reliability
