@@ -3,6 +3,7 @@
 // "export_table", so it is found exactly as the real library is.
 #include "testlib/RecordingLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -74,20 +75,17 @@ void CheckHeld(bool final)
     state.heldCount = kept;
 }
 
-RecordedCall& Record(tessel::Slot slot, std::int64_t n0 = 0, std::int64_t n1 = 0,
-                     std::int64_t n2 = 0, std::int64_t n3 = 0)
+// Notes a call of slot with its numbers and pointers, in parameter order.
+void Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
+            std::initializer_list<const void*> pointers = {})
 {
     CheckHeld(slot == tessel::SlotTerminate);
     RecordedCall& call = state.calls[slot];
-    ++call.count;
-    call.numbers[0] = n0;
-    call.numbers[1] = n1;
-    call.numbers[2] = n2;
-    call.numbers[3] = n3;
-    for (const void*& pointer : call.pointers) {
-        pointer = nullptr;
-    }
-    return call;
+    const int count = call.count + 1;
+    call = RecordedCall{};
+    call.count = count;
+    std::copy(numbers.begin(), numbers.end(), call.numbers);
+    std::copy(pointers.begin(), pointers.end(), call.pointers);
 }
 
 void ReadAll(ReaderWriter* handle, char* buffer, std::size_t size)
@@ -117,9 +115,20 @@ void WriteText(ReaderWriter* handle, const char* mode, const char* text)
     }
 }
 
-void CopyText(char* target, std::size_t size, const char* text)
+// Hands out what the test asked for: textOut into a name or text buffer, shortOut and longOut
+// into the numbers.
+void TextOut(char* target, Size size)
 {
-    std::snprintf(target, size, "%s", text);
+    if (target != nullptr && size > 0) {
+        std::snprintf(target, size, "%s", state.textOut);
+    }
+}
+
+template <typename T> void Out(T* target, T value)
+{
+    if (target != nullptr) {
+        *target = value;
+    }
 }
 
 Long Initialise()
@@ -136,91 +145,66 @@ Long Terminate()
 
 Long FindPort(char* name, Size size)
 {
-    Record(tessel::SlotFindPort, size).pointers[0] = name;
-    if (name != nullptr && size > 0) {
-        CopyText(name, size, state.textOut);
-    }
+    Record(tessel::SlotFindPort, {size}, {name});
+    TextOut(name, size);
     return state.results[tessel::SlotFindPort];
 }
 
 Long Create(const char* port)
 {
-    Record(tessel::SlotCreate).pointers[0] = port;
+    Record(tessel::SlotCreate, {}, {port});
     if (port != nullptr) {
-        CopyText(state.textOut, sizeof state.textOut, port);
+        std::snprintf(state.textOut, sizeof state.textOut, "%s", port);
     }
     return state.results[tessel::SlotCreate];
 }
 
 int Destroy(Long hBrick)
 {
-    Record(tessel::SlotDestroy, hBrick);
+    Record(tessel::SlotDestroy, {hBrick});
     return static_cast<int>(state.results[tessel::SlotDestroy]);
 }
 
 Long FindBrick(Long hBrick, Short* type, Long* extra)
 {
-    RecordedCall& call = Record(tessel::SlotFindBrick, hBrick);
-    call.pointers[0] = type;
-    call.pointers[1] = extra;
-    if (type != nullptr) {
-        *type = state.shortOut;
-    }
-    if (extra != nullptr) {
-        *extra = state.longOut;
-    }
+    Record(tessel::SlotFindBrick, {hBrick}, {type, extra});
+    Out(type, state.shortOut);
+    Out(extra, state.longOut);
     return state.results[tessel::SlotFindBrick];
 }
 
 Long Status(Long hBrick, Short what, char* text, Size size)
 {
-    Record(tessel::SlotStatus, hBrick, what, size).pointers[0] = text;
-    if (text != nullptr && size > 0) {
-        CopyText(text, size, state.textOut);
-    }
+    Record(tessel::SlotStatus, {hBrick, what, size}, {text});
+    TextOut(text, size);
     return state.results[tessel::SlotStatus];
 }
 
 Long Set(Long hBrick, Short property, Short value)
 {
-    Record(tessel::SlotSet, hBrick, property, value);
+    Record(tessel::SlotSet, {hBrick, property, value});
     return state.results[tessel::SlotSet];
 }
 
 Long Get(Long hBrick, Short property, Short* value, char* text, Size size)
 {
-    RecordedCall& call = Record(tessel::SlotGet, hBrick, property, size);
-    call.pointers[0] = value;
-    call.pointers[1] = text;
-    if (value != nullptr) {
-        *value = state.shortOut;
-    }
-    if (text != nullptr && size > 0) {
-        CopyText(text, size, state.textOut);
-    }
+    Record(tessel::SlotGet, {hBrick, property, size}, {value, text});
+    Out(value, state.shortOut);
+    TextOut(text, size);
     return state.results[tessel::SlotGet];
 }
 
 Long Validate(Short brickType, ReaderWriter* source, IError* sink, ReaderWriter* extra1,
               ReaderWriter* extra2)
 {
-    RecordedCall& call = Record(tessel::SlotValidate, brickType);
-    call.pointers[0] = source;
-    call.pointers[1] = sink;
-    call.pointers[2] = extra1;
-    call.pointers[3] = extra2;
+    Record(tessel::SlotValidate, {brickType}, {source, sink, extra1, extra2});
     return state.results[tessel::SlotValidate];
 }
 
 Long Translate(Short brickType, ReaderWriter* source, ReaderWriter* target, IError* sink,
                ReaderWriter* extra1, ReaderWriter* extra2)
 {
-    RecordedCall& call = Record(tessel::SlotTranslate, brickType);
-    call.pointers[0] = source;
-    call.pointers[1] = target;
-    call.pointers[2] = sink;
-    call.pointers[3] = extra1;
-    call.pointers[4] = extra2;
+    Record(tessel::SlotTranslate, {brickType}, {source, target, sink, extra1, extra2});
     for (ReaderWriter* handle : {source, target, extra1, extra2}) {
         Hold(handle);
     }
@@ -244,12 +228,8 @@ Long Translate(Short brickType, ReaderWriter* source, ReaderWriter* target, IErr
 Long Exec(Long hBrick, ReaderWriter* code, Long* result, ReaderWriter* resultFile,
           tessel::Callback callback, void* context)
 {
-    RecordedCall& call = Record(tessel::SlotExec, hBrick);
-    call.pointers[0] = code;
-    call.pointers[1] = result;
-    call.pointers[2] = resultFile;
-    call.pointers[3] = reinterpret_cast<const void*>(callback);
-    call.pointers[4] = context;
+    Record(tessel::SlotExec, {hBrick},
+           {code, result, resultFile, reinterpret_cast<const void*>(callback), context});
     Hold(code);
     Hold(resultFile);
     ReadAll(code, state.codeText, sizeof state.codeText);
@@ -259,9 +239,7 @@ Long Exec(Long hBrick, ReaderWriter* code, Long* result, ReaderWriter* resultFil
         resultFile->close();
         WriteText(resultFile, "a", state.resultText);
     }
-    if (result != nullptr) {
-        *result = state.resultNumber;
-    }
+    Out(result, state.resultNumber);
     if (state.holdHandles && callback != nullptr && state.results[tessel::SlotExec] >= 0) {
         // The receiver owns the result file it is handed.
         callback(0, context, code != nullptr ? 0 : 7, code != nullptr ? code->addRef() : nullptr);
@@ -271,10 +249,8 @@ Long Exec(Long hBrick, ReaderWriter* code, Long* result, ReaderWriter* resultFil
 
 Long Download(Long hBrick, ReaderWriter* code, tessel::Callback callback, void* context)
 {
-    RecordedCall& call = Record(tessel::SlotDownload, hBrick);
-    call.pointers[0] = code;
-    call.pointers[1] = reinterpret_cast<const void*>(callback);
-    call.pointers[2] = context;
+    Record(tessel::SlotDownload, {hBrick},
+           {code, reinterpret_cast<const void*>(callback), context});
     Hold(code);
     if (state.holdHandles && callback != nullptr && state.results[tessel::SlotDownload] >= 0) {
         // A count beyond any total is the last report.
@@ -285,47 +261,36 @@ Long Download(Long hBrick, ReaderWriter* code, tessel::Callback callback, void* 
 
 Long Info(Short brickType, Short infoId, Short* value)
 {
-    Record(tessel::SlotInfo, brickType, infoId).pointers[0] = value;
-    if (value != nullptr) {
-        *value = state.shortOut;
-    }
+    Record(tessel::SlotInfo, {brickType, infoId}, {value});
+    Out(value, state.shortOut);
     return state.results[tessel::SlotInfo];
 }
 
-Long FindItem(tessel::Slot slot, Short enumType, Short* item, char* name, Size size)
+template <tessel::Slot slot> Long FindItem(Short enumType, Short* item, char* name, Size size)
 {
-    RecordedCall& call = Record(slot, enumType, size);
-    call.pointers[0] = item;
-    call.pointers[1] = name;
-    if (item != nullptr) {
-        *item = state.shortOut;
-    }
-    if (name != nullptr && size > 0) {
-        CopyText(name, size, state.textOut);
-    }
+    Record(slot, {enumType, size}, {item, name});
+    Out(item, state.shortOut);
+    TextOut(name, size);
     return state.results[slot];
 }
 
-Long FindFirst(Short enumType, Short* item, char* name, Size size)
+constexpr auto kFindFirst = &FindItem<tessel::SlotFindFirst>;
+constexpr auto kFindNext = &FindItem<tessel::SlotFindNext>;
+
+template <typename Fn> void* A(Fn fn)
 {
-    return FindItem(tessel::SlotFindFirst, enumType, item, name, size);
+    return reinterpret_cast<void*>(fn);
 }
 
-Long FindNext(Short enumType, Short* item, char* name, Size size)
+[[maybe_unused]] void* AddressOf(int slot)
 {
-    return FindItem(tessel::SlotFindNext, enumType, item, name, size);
+    static void* const addresses[tessel::SlotCount] = {
+        A(&Initialise), A(&Terminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
+        A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
+        A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
+    };
+    return addresses[slot];
 }
-
-void* const kAddresses[tessel::SlotCount] = {
-    reinterpret_cast<void*>(&Initialise), reinterpret_cast<void*>(&Terminate),
-    reinterpret_cast<void*>(&FindPort),   reinterpret_cast<void*>(&Create),
-    reinterpret_cast<void*>(&Destroy),    reinterpret_cast<void*>(&FindBrick),
-    reinterpret_cast<void*>(&Status),     reinterpret_cast<void*>(&Set),
-    reinterpret_cast<void*>(&Get),        reinterpret_cast<void*>(&Validate),
-    reinterpret_cast<void*>(&Translate),  reinterpret_cast<void*>(&Exec),
-    reinterpret_cast<void*>(&Download),   reinterpret_cast<void*>(&Info),
-    reinterpret_cast<void*>(&FindFirst),  reinterpret_cast<void*>(&FindNext),
-};
 
 constexpr const char* kOmittedName = "?omitted@@";
 
@@ -334,26 +299,9 @@ constexpr const char* kOmittedName = "?omitted@@";
 extern "C" {
 
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
-// Mutable so that a test can leave one name out before it builds a session.
-__attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::SlotCount + 1] = {
-    {tessel::kExportNames[0], kAddresses[0]},
-    {tessel::kExportNames[1], kAddresses[1]},
-    {tessel::kExportNames[2], kAddresses[2]},
-    {tessel::kExportNames[3], kAddresses[3]},
-    {tessel::kExportNames[4], kAddresses[4]},
-    {tessel::kExportNames[5], kAddresses[5]},
-    {tessel::kExportNames[6], kAddresses[6]},
-    {tessel::kExportNames[7], kAddresses[7]},
-    {tessel::kExportNames[8], kAddresses[8]},
-    {tessel::kExportNames[9], kAddresses[9]},
-    {tessel::kExportNames[10], kAddresses[10]},
-    {tessel::kExportNames[11], kAddresses[11]},
-    {tessel::kExportNames[12], kAddresses[12]},
-    {tessel::kExportNames[13], kAddresses[13]},
-    {tessel::kExportNames[14], kAddresses[14]},
-    {tessel::kExportNames[15], kAddresses[15]},
-    {nullptr, nullptr},
-};
+// Mutable so that a test can leave one name out before it builds a session; filled by
+// testlib_reset when the module is loaded.
+__attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::SlotCount + 1];
 #endif
 
 __attribute__((visibility("default"))) RecordingState* testlib_state()
@@ -366,9 +314,14 @@ __attribute__((visibility("default"))) void testlib_reset()
     state = RecordingState{};
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
     for (int slot = 0; slot < tessel::SlotCount; ++slot) {
-        export_table[slot].name = tessel::kExportNames[slot];
+        export_table[slot] = {tessel::kExportNames[slot], AddressOf(slot)};
     }
 #endif
+}
+
+__attribute__((constructor)) static void testlib_load()
+{
+    testlib_reset();
 }
 
 // Leaves the decorated name of slot out of the export table (-1 restores every name).
