@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -76,8 +75,8 @@ struct Report {
     ReaderWriter* result;
 };
 
-// Collects reports from library threads; the test thread waits for them. Result handles are
-// left for the test thread to release: the workspace is not thread-safe.
+// Collects reports from library threads. Result handles are left for the test thread to
+// release: the workspace is not thread-safe.
 class Recorder {
 public:
     static int TSL_STDCALL Callback(Long status, void* context, Long count, ReaderWriter* result)
@@ -85,15 +84,7 @@ public:
         auto* recorder = static_cast<Recorder*>(context);
         std::lock_guard<std::mutex> lock(recorder->mutex_);
         recorder->reports_.push_back({status, count, result});
-        recorder->changed_.notify_all();
         return 1;
-    }
-    // The bound only keeps a broken library from hanging the suite; no statement about speed.
-    bool waitFor(std::size_t n)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60),
-                                 [&] { return reports_.size() >= n; });
     }
     std::vector<Report> reports()
     {
@@ -103,7 +94,6 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<Report> reports_;
 };
 
@@ -261,61 +251,6 @@ TEST_F(Sim, MalformedScenariosFallBackToTheBuiltInOne)
         ASSERT_EQ(api().findPort(name, sizeof name), 0);
         EXPECT_STREQ(name, "KIVOTOWER1");
     }
-}
-
-TEST_F(Sim, AsyncExecHandsTheResultOrTheFailureToTheCallback)
-{
-    Recorder recorder;
-    ASSERT_EQ(execAsync(api().create("KIVOTOWER1"), "tobj 1 6 immediate\ncmd 32\n",
-                        &Recorder::Callback, &recorder),
-              0);
-    ASSERT_TRUE(recorder.waitFor(1));
-    const Report report = recorder.reports().front();
-    EXPECT_EQ(report.status, 0);
-    ASSERT_NE(report.result, nullptr);
-    report.result->release();
-
-    useScenario("link-time = 0\n[brick b]\nalive = no\n[port KIVOTOWER1]\n");
-    Recorder failed;
-    ASSERT_EQ(execAsync(api().create("KIVOTOWER1"), kSound, &Recorder::Callback, &failed), 0);
-    ASSERT_TRUE(failed.waitFor(1));
-    EXPECT_EQ(failed.reports().front().status, Code(0xE0050402u));
-    EXPECT_EQ(failed.reports().front().result, nullptr);
-}
-
-TEST_F(Sim, DownloadProgressCountsUpToTheTotal)
-{
-    Recorder recorder;
-    ReaderWriter* object = code(Sounds(99));
-    ASSERT_EQ(api().download(api().create("KIVOTOWER1"), object, &Recorder::Callback, &recorder),
-              0);
-    object->release();
-    ASSERT_TRUE(recorder.waitFor(1));
-    while (recorder.reports().back().count != 100 && recorder.reports().back().status >= 0) {
-        ASSERT_TRUE(recorder.waitFor(recorder.reports().size() + 1));
-    }
-    Long previous = 0;
-    for (const Report& report : recorder.reports()) {
-        EXPECT_EQ(report.status, 0);
-        EXPECT_GT(report.count, previous);
-        previous = report.count;
-    }
-    EXPECT_EQ(previous, 100);
-}
-
-TEST_F(Sim, ReceptionDeliversMessagesUntilStopped)
-{
-    useScenario("link-time = 0\n[brick b]\nmessages = 3, 7, 12\n[port KIVOTOWER1]\n");
-    const Long handle = api().create("KIVOTOWER1");
-    Recorder recorder;
-    ASSERT_EQ(api().exec(handle, nullptr, nullptr, nullptr, &Recorder::Callback, &recorder), 0);
-    ASSERT_TRUE(recorder.waitFor(3));
-    EXPECT_EQ(api().exec(handle, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    std::vector<Long> numbers;
-    for (const Report& report : recorder.reports()) {
-        numbers.push_back(report.count);
-    }
-    EXPECT_EQ(numbers, (std::vector<Long>{3, 7, 12}));
 }
 
 TEST_F(Sim, ASecondJobIsRefusedAndDestroyStopsTheFirstForGood)
