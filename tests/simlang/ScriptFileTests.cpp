@@ -14,7 +14,9 @@
 //   brick: 5                              translate for this brick type (default 6)
 //
 // The extension gives the source type: .onyx2 script, .opal, .raw, .bin object text, .kvo
-// firmware image. Include files come from include/ here, then from resources/include.
+// firmware image. Include files come from include/ here, then from resources/include. A file
+// named lines.* holds one case a line (the code, then its expectation; other lines are notes),
+// each translated alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FakeHost.h"
@@ -167,28 +170,50 @@ int CountCmd(const std::string& text)
     return count;
 }
 
-std::vector<fs::path> ScriptFiles()
+struct Case {
+    fs::path path;
+    int line = 0; // of a lines.* file, from 1; 0: the whole file
+};
+
+void PrintTo(const Case& c, std::ostream* out)
 {
-    std::vector<fs::path> files;
+    *out << c.path.string() << (c.line > 0 ? ":" + std::to_string(c.line) : "");
+}
+
+std::vector<Case> ScriptFiles()
+{
+    std::vector<Case> cases;
     for (const char* folder : {"language", "limits", "errors"}) {
         std::error_code error;
         for (const auto& entry :
              fs::directory_iterator(fs::path(SIMLANG_TEST_DIR) / folder, error)) {
-            if (entry.is_regular_file()) {
-                files.push_back(entry.path());
+            if (entry.path().stem() != "lines") {
+                cases.push_back({entry.path()});
+                continue;
+            }
+            const std::vector<std::string> lines = Lines(ReadFile(entry.path()));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].rfind("//", 0) != 0 && lines[i].find("expect") != std::string::npos) {
+                    cases.push_back({entry.path(), static_cast<int>(i + 1)});
+                }
             }
         }
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
+        return std::tie(a.path, a.line) < std::tie(b.path, b.line);
+    });
+    return cases;
 }
 
-class ScriptFile : public testing::TestWithParam<fs::path> {};
+class ScriptFile : public testing::TestWithParam<Case> {};
 
 TEST_P(ScriptFile, MeetsItsExpectations)
 {
-    const fs::path path = GetParam();
+    const fs::path path = GetParam().path;
     std::string source = ReadFile(path);
+    if (GetParam().line > 0) {
+        source = Lines(source).at(static_cast<std::size_t>(GetParam().line - 1));
+    }
     Expectations e = Parse(source);
     ASSERT_TRUE(e.ok || e.error) << path << " states neither 'expect: ok' nor an error";
 
@@ -283,10 +308,12 @@ TEST_P(ScriptFile, MeetsItsExpectations)
     }
 }
 
-std::string TestName(const testing::TestParamInfo<fs::path>& info)
+std::string TestName(const testing::TestParamInfo<Case>& info)
 {
-    std::string name = info.param.parent_path().filename().string() + "_" +
-                       info.param.stem().string() + "_" + info.param.extension().string().substr(1);
+    const fs::path& path = info.param.path;
+    std::string name = path.parent_path().filename().string() + "_" + path.stem().string() + "_" +
+                       path.extension().string().substr(1) +
+                       (info.param.line > 0 ? "_" + std::to_string(info.param.line) : "");
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
