@@ -1,22 +1,15 @@
 // A brick library that breaks every promise a library can break, loaded by the client by name
-// like Tessel.dll. It includes only the library boundary.
+// like Tessel.dll; it includes only the library boundary. Unless HARBOR_HOSTILE names one
+// narrower mode: every text fills its whole buffer with no terminator (the translation's detail
+// is 64 KiB); the port search and the enumerations never end; counts and values are negative
+// or huge; the brick status is one the client does not know; an asynchronous execution reports
+// several times with no result file; progress, results and messages arrive from several threads
+// at once and go on after the download reported its end. tslDestroy and tslTerminate join its
+// threads, so nothing reaches the client once its session has let go of the library.
 //
-// What it does wrong (all of it unless HARBOR_HOSTILE names one narrower mode):
-// - every text it hands back fills the whole buffer with no terminator (port names, status
-//   and property texts, enumeration names, the translation's detail is 64 KiB long);
-// - the port search and the enumerations never end;
-// - counts and values are negative or huge (brick type, property and info values, the
-//   synchronous execution result, download progress counts);
-// - an asynchronous execution reports with a null result file, several times;
-// - download progress, execution results and received messages arrive from several threads at
-//   once, and go on after the download reported its end;
-// - the brick status is one the client does not know, every time.
-// Threads it starts are joined by tslDestroy and tslTerminate, so nothing reaches the client
-// once its session has let go of the library.
-//
-// HARBOR_HOSTILE names a single fault instead, for the rows of the fault matrix the simulated
-// library cannot bring about; the library then behaves well (one port "HOSTILE1", an Onyx2
-// that answers, objects of three commands, downloads that report their end) except for:
+// A mode of HARBOR_HOSTILE is one fault the simulated library cannot bring about, in a library
+// that otherwise behaves (one port "HOSTILE1", an Onyx2 that answers, objects of three
+// commands, downloads that report their end):
 //   create-fails       tslCreate answers 0
 //   silent-after-boot  "boot rom" runs, "brick alive?" fails
 //   silent-after-download  "brick alive?" fails once a download has run

@@ -1,6 +1,6 @@
 // Soak: a thousand iterations of the everyday commands in one headless session against the
 // simulated library with no link time. Resident memory after the last iteration stays within
-// 1 MiB of what it was after the tenth (the first ones fill caches and pools), and every
+// 1 MiB of what it was once the session settled (see kSettledIteration), and every
 // workspace object made along the way is gone again at the end.
 #include <gtest/gtest.h>
 
@@ -18,14 +18,6 @@
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define HARBOR_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define HARBOR_SOAK_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
 constexpr int kIterations = 1000;
@@ -39,12 +31,7 @@ long ResidentBytes()
 {
     long pages = 0;
     long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
+    std::ifstream("/proc/self/statm") >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
 }
 
@@ -125,7 +112,7 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
     EXPECT_EQ(workspace::LiveObjectCount(), liveAtStart);
     std::printf("soak: resident %ld KiB after iteration %d, %ld KiB after iteration %d\n",
                 settled / 1024, kSettledIteration, last / 1024, kIterations);
-#if defined(HARBOR_SOAK_SANITIZED)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers keep freed memory in quarantine and shadow it: resident size says
     // nothing about leaks there (their own leak check does).
 #else
