@@ -15,8 +15,8 @@
 //
 // The extension gives the source type: .onyx2 script, .opal, .raw, .bin object text, .kvo
 // firmware image. Include files come from include/ here, then from resources/include. A file
-// named lines.* holds one case a line (the code, then its expectation; other lines are notes),
-// each translated alone.
+// named lines.* holds one case a line (the code, "\n" standing for a line break, then its
+// expectation; other lines are notes), each translated alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,7 +193,7 @@ std::vector<Case> ScriptFiles()
             }
             const std::vector<std::string> lines = Lines(ReadFile(entry.path()));
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (lines[i].rfind("//", 0) != 0 && lines[i].find("expect") != std::string::npos) {
+                if (lines[i].find("expect") != std::string::npos) {
                     cases.push_back({entry.path(), static_cast<int>(i + 1)});
                 }
             }
@@ -212,7 +212,8 @@ TEST_P(ScriptFile, MeetsItsExpectations)
     const fs::path path = GetParam().path;
     std::string source = ReadFile(path);
     if (GetParam().line > 0) {
-        source = Lines(source).at(static_cast<std::size_t>(GetParam().line - 1));
+        source = std::regex_replace(Lines(source).at(static_cast<std::size_t>(GetParam().line - 1)),
+                                    std::regex(R"(\\n)"), "\n");
     }
     Expectations e = Parse(source);
     ASSERT_TRUE(e.ok || e.error) << path << " states neither 'expect: ok' nor an error";

@@ -1,4 +1,0 @@
-; expect error 1 at "jump": jump
-task 0
-    jump somewhere
-end
