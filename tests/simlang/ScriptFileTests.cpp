@@ -1,7 +1,7 @@
 // Runs every file under language/, limits/ and errors/ through the translator and checks the
 // expectations in its comments (lines starting with //, ; or #):
 //
-//   expect: ok                            translates
+//   expect: ok                            translates (implied by the kinds below but errors)
 //   expect error 16 at 42: count          fails with compiler code 16 at offset 42, detail
 //   expect error 16 at "count +": count   ... where that text first stands; "driver 21" or
 //                                         "library 148" give other codes; ": detail" is optional
@@ -133,6 +133,7 @@ Expectations Parse(std::string& source)
         std::fill(source.begin() + static_cast<long>(pos + static_cast<std::size_t>(m.position(0))),
                   source.begin() + static_cast<long>(end), ' ');
     }
+    e.ok = e.ok || (!e.error && (!e.lines.empty() || !e.numbers.empty() || !e.vars.empty()));
     return e;
 }
 

@@ -1,5 +1,4 @@
 ; Immediate commands in Opal.
-; expect: ok
 ; expect commands: 3
 ; expect object: cmd 20 04
 ; expect object: cmd 33 24 c9 01 00

@@ -1,5 +1,4 @@
 ; A task in Opal: count to 5 with a label and a conditional jump.
-; expect: ok
 ; expect object: task 0
 ; expect var v0 = 5
 task 0
