@@ -16,7 +16,8 @@
 // The extension gives the source type: .onyx2 script, .opal, .raw, .bin object text, .kvo
 // firmware image. Include files come from include/ here, then from resources/include. A file
 // named lines.* holds one case a line (the code, "\n" standing for a line break, then its
-// expectation; other lines are notes), each translated alone.
+// brick and expectations, each opened by the comment mark; other lines are notes), each
+// translated alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +88,9 @@ struct Expectations {
 Expectations Parse(std::string& source)
 {
     Expectations e;
-    static const std::regex kLine(R"((//|;|#)\s*(expect|brick:)([^\r]*))");
+    // An expectation runs to the end of the line or to the next one on it.
+    static const std::regex kLine(
+        R"((//|;|#)\s*(expect|brick:)((?:(?!(?://|;|#)\s*(?:expect|brick:))[^\r])*))");
     static const std::regex kError(
         R"(\s*error\s+(driver\s+|library\s+)?(\d+)\s+at\s+(\d+|"[^"]*")(:\s?(.*))?)");
     static const std::regex kText(R"( (object|listing|symbol): (.*))");
@@ -97,40 +100,44 @@ Expectations Parse(std::string& source)
     for (std::size_t pos = 0, end = 0; pos < source.size(); pos = end + 1) {
         end = std::min(source.find('\n', pos), source.size());
         const std::string line = source.substr(pos, end - pos);
-        std::smatch m;
-        if (!std::regex_search(line, m, kLine)) {
+        std::sregex_iterator m(line.begin(), line.end(), kLine), last;
+        if (m == last) {
             continue;
         }
-        const std::string rest = m[3];
-        std::smatch x;
-        if (m[2] == "brick:") {
-            e.brickType = std::stoi(rest);
-        } else if (rest.rfind(": ok", 0) == 0) {
-            e.ok = true;
-        } else if (std::regex_match(rest, x, kError)) {
-            e.error = true;
-            const int code = std::stoi(x[2]);
-            e.code = x[1].str().rfind("driver", 0) == 0    ? DriverError(code)
-                     : x[1].str().rfind("library", 0) == 0 ? LibraryError(code)
-                                                           : CompilerError(code);
-            e.where = x[3];
-            if (x[4].matched) {
-                e.detail = x[5];
+        const std::size_t first = pos + static_cast<std::size_t>(m->position(0));
+        for (; m != last; ++m) {
+            std::string rest = (*m)[3];
+            rest.erase(rest.find_last_not_of(' ') + 1);
+            std::smatch x;
+            if ((*m)[2] == "brick:") {
+                e.brickType = std::stoi(rest);
+            } else if (rest.rfind(": ok", 0) == 0) {
+                e.ok = true;
+            } else if (std::regex_match(rest, x, kError)) {
+                e.error = true;
+                const int code = std::stoi(x[2]);
+                e.code = x[1].str().rfind("driver", 0) == 0    ? DriverError(code)
+                         : x[1].str().rfind("library", 0) == 0 ? LibraryError(code)
+                                                               : CompilerError(code);
+                e.where = x[3];
+                if (x[4].matched) {
+                    e.detail = x[5];
+                }
+            } else if (std::regex_match(rest, x, kText)) {
+                e.lines[x[1]].push_back(x[2]);
+            } else if (std::regex_match(rest, x, kNumbers)) {
+                std::istringstream in(x[2]);
+                e.numbers[x[1]] = {std::istream_iterator<int>(in), std::istream_iterator<int>()};
+            } else if (std::regex_match(rest, x, kVars)) {
+                const std::string list = x[1];
+                for (std::sregex_iterator v(list.begin(), list.end(), kVar), none; v != none; ++v) {
+                    e.vars.emplace_back((*v)[1], std::stoi((*v)[2]));
+                }
+            } else {
+                ADD_FAILURE() << "unreadable expectation: " << line;
             }
-        } else if (std::regex_match(rest, x, kText)) {
-            e.lines[x[1]].push_back(x[2]);
-        } else if (std::regex_match(rest, x, kNumbers)) {
-            std::istringstream in(x[2]);
-            e.numbers[x[1]] = {std::istream_iterator<int>(in), std::istream_iterator<int>()};
-        } else if (std::regex_match(rest, x, kVars)) {
-            const std::string list = x[1];
-            for (std::sregex_iterator v(list.begin(), list.end(), kVar), last; v != last; ++v) {
-                e.vars.emplace_back((*v)[1], std::stoi((*v)[2]));
-            }
-        } else {
-            ADD_FAILURE() << "unreadable expectation: " << line;
         }
-        std::fill(source.begin() + static_cast<long>(pos + static_cast<std::size_t>(m.position(0))),
+        std::fill(source.begin() + static_cast<long>(first),
                   source.begin() + static_cast<long>(end), ' ');
     }
     e.ok = e.ok || (!e.error && (!e.lines.empty() || !e.numbers.empty() || !e.vars.empty()));
