@@ -1,5 +1,5 @@
 // Runs every file under language/, limits/ and errors/ through the translator and checks the
-// expectations in its comments (lines starting with //, ; or #):
+// expectations in its comments (after //, ; or #):
 //
 //   expect: ok                            translates (implied by the kinds below but errors)
 //   expect error 16 at 42: count          fails with compiler code 16 at offset 42, detail
