@@ -642,6 +642,28 @@ tessel::Long TestClientDialog::StartAsyncExec(ReaderWriter* object)
     return code;
 }
 
+bool TestClientDialog::PortReady()
+{
+    if (brickHandle_ == 0 || session_ == nullptr) {
+        ShowFailure("Port not open");
+        return false;
+    }
+    return true;
+}
+
+bool TestClientDialog::PortAndLibraryReady()
+{
+    if (brickHandle_ == 0) {
+        ShowFailure("Port not open");
+        return false;
+    }
+    if (session_ == nullptr) {
+        ShowError(static_cast<std::int32_t>(tessel::kLinkFailed), nullptr);
+        return false;
+    }
+    return true;
+}
+
 void TestClientDialog::ShowStatus(const char* text)
 {
     host_.SetControlText(handle(), IdStatusBox, text ? text : "");

@@ -216,9 +216,6 @@ public:
     // a zero byte in it) is refused with the reason in the status box. currentFile is left
     // alone.
     bool LoadScriptFile(const char* path);
-    // Asks for a script file to open or to save into path (size bytes, holding the name to
-    // offer); false when the user cancelled or the name does not fit a path.
-    bool ChooseScriptFile(bool save, char* path, std::uint32_t size);
     // Translates text as a Script for brickType and executes it on brickHandle.
     tessel::Long RunCommand(const char* text, tessel::Short brickType);
     // The whole content of file as a terminated text; null for a null file, a failed open
@@ -235,13 +232,6 @@ public:
     bool PortReady();
     // The same test told apart: no port shows "Port not open", no library the link failure.
     bool PortAndLibraryReady();
-    // Clears the brick's tasks and subroutines when Auto Clear is checked; false, with the
-    // failure shown and the Trouble Shooter offered, when clearing failed.
-    bool AutoClear(tessel::Short brickType);
-    // The editor's text translated for the open port, the caller's to release. Null when no
-    // port is open, the editor is empty, translation failed (shown, the caret placed at the
-    // error) or it produced no code ("No code").
-    ReaderWriter* TranslateEditorForRun(bool offerTroubleShooter);
 
     // Status box (1003): one message at a time, each replacing the last.
     void ShowStatus(const char* text);
@@ -300,6 +290,13 @@ public:
     // result is released by this handler.
     void OnExecResult(std::int32_t status, ReaderWriter* result);
     void OnBrickMessage(std::int32_t status, std::int32_t number);
+    // Clears the brick's tasks and subroutines when Auto Clear is checked; false, with the
+    // failure shown and the Trouble Shooter offered, when clearing failed.
+    bool AutoClear(tessel::Short brickType);
+    // The editor's text translated for the open port, the caller's to release. Null when no
+    // port is open, the editor is empty, translation failed (shown, the caret placed at the
+    // error) or it produced no code ("No code").
+    ReaderWriter* TranslateEditorForRun(bool offerTroubleShooter);
 
     // --- firmware (FirmwareCommands.cpp) -------------------------------------------------
     void OnDownloadFirmware();
@@ -327,6 +324,9 @@ public:
     void OnFileSaveAs();
     // The write step: editor text to path, which becomes currentFile.
     void WriteEditorFile(const char* path);
+    // Asks for a script file to open or to save into path (size bytes, holding the name to
+    // offer); false when the user cancelled or the name does not fit a path.
+    bool ChooseScriptFile(bool save, char* path, std::uint32_t size);
     // Open's last step, for a chosen path and for an entry of the recent files.
     void OpenScriptFile(const char* path);
     // The recent files: read from their state file when the window opens, one put first
@@ -359,6 +359,7 @@ public:
     bool QuietRepair(std::int32_t status);
 
 private:
+    // Frame helpers (TestClientDialog.cpp).
     void ShowStatusV(const char* format, va_list args, bool failure);
     void SetCurrentFile(const char* path);
 
