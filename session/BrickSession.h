@@ -20,6 +20,8 @@ class DirEnt;
 class IError;
 class ReaderWriter;
 
+namespace session {
+
 class BrickSession {
 public:
     // Loads "<PATHS/DLL>Tessel.dll" (the value is a directory ending in a separator, or
@@ -152,3 +154,5 @@ private:
     platform::WorkingFolder tempFolder_;
     platform::WorkingFolder firmwareFolder_;
 };
+
+} // namespace session

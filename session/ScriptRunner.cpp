@@ -13,6 +13,8 @@
 using tessel::Long;
 using tessel::Short;
 
+namespace session {
+
 namespace {
 
 constexpr const char* kSourcePath = "/Script/Temp/source.txt";
@@ -298,3 +300,5 @@ std::int32_t BrickSession::CountCommands(ReaderWriter* code)
     delete[] text;
     return count;
 }
+
+} // namespace session

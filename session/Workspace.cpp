@@ -12,6 +12,8 @@
 #include "workspace/MemoryBlock.h"
 #include "workspace/MemoryFile.h"
 
+namespace session {
+
 namespace {
 
 // The working files, in the order they are created; the first three and the last are
@@ -161,3 +163,5 @@ DirEnt* BrickSession::CreateMemoryFile(const char* name, const char* workspaceDi
     }
     return session::InsertNew(root_, workspacePath.c_str(), entry);
 }
+
+} // namespace session

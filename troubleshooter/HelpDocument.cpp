@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace troubleshooter {
+
 namespace {
 
 // Help files are a few dozen kilobytes; anything far larger is not one.
@@ -287,3 +289,5 @@ bool HelpDocument::ParseCommandLink(const std::string& href, int* id, std::int32
     }
     return true;
 }
+
+} // namespace troubleshooter

@@ -7,6 +7,8 @@
 
 namespace ui {
 
+using session::BrickSession;
+
 namespace {
 
 constexpr const char* kMacroCall = "bb_PlayNote(440,50,60)";

@@ -11,6 +11,9 @@
 
 namespace ui {
 
+using window::kNoWindow;
+using window::WindowHandle;
+
 namespace {
 
 // The search offers no more ports than this; a question per port is already a lot.

@@ -13,6 +13,8 @@
 
 namespace ui {
 
+using session::BrickSession;
+
 namespace {
 
 const tessel::Long kNoLibrary = static_cast<tessel::Long>(tessel::kLinkFailed);

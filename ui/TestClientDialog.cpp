@@ -17,6 +17,36 @@
 
 namespace ui {
 
+using session::BrickSession;
+using session::SessionRecord;
+using window::Answer;
+using window::CommandId;
+using window::ControlKind;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::kIdCancel;
+using window::kMsgCommand;
+using window::kMsgDestroy;
+using window::kMsgInitDialog;
+using window::kMsgUser;
+using window::kNoControlId;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MenuItemSpec;
+using window::MenuSpec;
+using window::Message;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleHScroll;
+using window::StyleNone;
+using window::StyleReadOnly;
+using window::StyleVScroll;
+using window::WindowHandle;
+using window::WindowHost;
+using window::WParam;
+
 namespace {
 
 // The controls of dialog 101, in tab order. Geometry in dialog units of a 372 by 289 frame.

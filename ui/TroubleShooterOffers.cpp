@@ -10,6 +10,15 @@
 
 namespace ui {
 
+using session::BrickSession;
+using session::SessionRecord;
+using troubleshooter::BrickCalls;
+using troubleshooter::HelpLink;
+using troubleshooter::HelpViewer;
+using troubleshooter::SessionBrickCalls;
+using troubleshooter::TroubleShooter;
+using window::WindowHost;
+
 namespace {
 
 constexpr const char* kOfferCaption = "Diagnostics";

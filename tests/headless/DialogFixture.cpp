@@ -104,10 +104,11 @@ void DialogFixture::StartOnCom1(const std::string& brickLines, const std::string
 
 void DialogFixture::Stop(bool settle)
 {
-    if (dialog_ && dialog_->handle() != ui::kNoWindow) {
+    if (dialog_ && dialog_->handle() != window::kNoWindow) {
         if (settle)
             Settle();
-        host_->SendMessage(dialog_->handle(), ui::kMsgCommand, ui::MakeCommand(ui::IdFileExit), 0);
+        host_->SendMessage(dialog_->handle(), window::kMsgCommand,
+                           window::MakeCommand(ui::IdFileExit), 0);
     }
     extra_ = nullptr;
     dialog_.reset();

@@ -60,7 +60,7 @@ protected:
 
     ui::TestClientDialog& dialog() { return *dialog_; }
     ui::HeadlessHost& host() { return *host_; }
-    ui::WindowHandle window() { return dialog_->handle(); }
+    window::WindowHandle window() { return dialog_->handle(); }
     const std::filesystem::path& dir() const { return dir_; }
 
     // A click as the user makes it; fails the test when the control is disabled.

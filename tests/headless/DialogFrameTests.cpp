@@ -16,7 +16,10 @@
 #include "ui/TestClientDialog.h"
 
 using namespace ui;
+using namespace window;
 using commands_test::DialogFixture;
+
+using session::BrickSession;
 using DialogFrame = DialogFixture;
 using Kind = ui::HeadlessEvent::Kind;
 

@@ -42,7 +42,7 @@ TEST_F(DialogState, ATranslationErrorPlacesTheCaretOnTheFaultyWord)
     for (const auto& [script, command] : cases) {
         SCOPED_TRACE(script);
         SetText(ui::IdEditor, script);
-        host().SendMessage(window(), ui::kMsgCommand, ui::MakeCommand(command), 0);
+        host().SendMessage(window(), window::kMsgCommand, window::MakeCommand(command), 0);
         Settle();
         const std::size_t word = script.find(command == ui::IdExecute ? "wait" : "speed");
         EXPECT_EQ(Caret(), static_cast<std::int32_t>(word));

@@ -17,6 +17,7 @@
 #include "workspace/MemoryFile.h"
 
 using namespace ui;
+using namespace window;
 
 namespace {
 

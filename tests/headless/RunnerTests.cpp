@@ -10,6 +10,7 @@
 #include "ui/headless/HeadlessRunner.h"
 
 using namespace ui;
+using namespace window;
 using commands_test::DialogFixture;
 
 namespace {

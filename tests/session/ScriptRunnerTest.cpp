@@ -6,6 +6,8 @@
 
 using tessel::Long;
 
+using session::BrickSession;
+
 namespace {
 
 constexpr Long kTranslateError = static_cast<Long>(0xE0050C10u);

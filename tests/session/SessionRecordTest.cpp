@@ -12,6 +12,9 @@
 
 #include "session/SessionRecord.h"
 
+using session::RecordEntry;
+using session::SessionRecord;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
+using session::BrickSession;
+
 namespace {
 
 // Each key reaching the dialog is checked with the dialog; here the defaults and the bounds.

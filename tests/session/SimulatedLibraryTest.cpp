@@ -3,6 +3,8 @@
 #include "SessionFixture.h"
 #include "errors/ErrorSink.h"
 
+using session::BrickSession;
+
 namespace {
 
 using SimulatedLibrary = SessionTest;

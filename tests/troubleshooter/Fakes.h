@@ -37,7 +37,7 @@ struct EnumItem {
     std::string name;
 };
 
-class FakeBrickCalls final : public BrickCalls {
+class FakeBrickCalls final : public troubleshooter::BrickCalls {
 public:
     std::deque<std::pair<tessel::Long, std::string>> findPortAnswers; // then no more ports
     tessel::Long createHandle = 77;
@@ -188,7 +188,7 @@ private:
 };
 
 // Records the outcomes shown; the help stays open for pumpsLeft pumps.
-class RecordingView final : public OutcomeView {
+class RecordingView final : public troubleshooter::OutcomeView {
 public:
     std::vector<int> shown;
     int pumpsLeft = 0;
@@ -209,29 +209,29 @@ public:
 };
 
 // Records each help-viewer call and answers as the test says.
-class RecordingViewer final : public HelpViewer {
+class RecordingViewer final : public troubleshooter::HelpViewer {
 public:
     int openAnswer = 1;
     Strings calls;
     Strings macros; // the macros alone
-    ui::WindowHandle lastOwner = ui::kNoWindow;
+    window::WindowHandle lastOwner = window::kNoWindow;
 
-    int OpenFile(ui::WindowHandle owner, const char* file) override
+    int OpenFile(window::WindowHandle owner, const char* file) override
     {
         return Record(owner, std::string("open ") + file, openAnswer);
     }
-    int RunMacro(ui::WindowHandle owner, const char*, const char* macro) override
+    int RunMacro(window::WindowHandle owner, const char*, const char* macro) override
     {
         macros.push_back(macro);
         return Record(owner, std::string("macro ") + macro, 1);
     }
-    int Quit(ui::WindowHandle owner, const char* file) override
+    int Quit(window::WindowHandle owner, const char* file) override
     {
         return Record(owner, std::string("quit ") + file, 1);
     }
 
 private:
-    int Record(ui::WindowHandle owner, const std::string& call, int answer)
+    int Record(window::WindowHandle owner, const std::string& call, int answer)
     {
         lastOwner = owner;
         calls.push_back(call);

@@ -15,6 +15,11 @@
 #include "troubleshooter/TroubleShooter.h"
 #include "ui/headless/HeadlessHost.h"
 
+using troubleshooter::HeadlessHelpViewer;
+using troubleshooter::HelpDocument;
+using troubleshooter::HelpLink;
+using troubleshooter::TroubleShooter;
+
 namespace {
 
 TEST(ShooterHelpFile, HasExactlyTheTopicsTheClientOpensAndEveryLinkLeadsSomewhere)
@@ -114,13 +119,13 @@ TEST(HelpDocumentText, JumpMacrosAndCommandLinks)
 
 class HeadlessViewer : public testing::Test {
 protected:
-    struct Sink : ui::WindowObject {
-        std::vector<std::pair<int, ui::LParam>> commands;
-        bool OnMessage(ui::Message message, ui::WParam wParam, ui::LParam lParam,
-                       ui::LResult&) override
+    struct Sink : window::WindowObject {
+        std::vector<std::pair<int, window::LParam>> commands;
+        bool OnMessage(window::Message message, window::WParam wParam, window::LParam lParam,
+                       window::LResult&) override
         {
-            if (message == ui::kMsgCommand) {
-                commands.emplace_back(ui::CommandId(wParam), lParam);
+            if (message == window::kMsgCommand) {
+                commands.emplace_back(window::CommandId(wParam), lParam);
             }
             return true;
         }
@@ -131,7 +136,7 @@ protected:
     HeadlessHelpViewer viewer{host, [this](const std::string& line) { printed.push_back(line); },
                               HelpDirectory()};
     Sink sink;
-    const ui::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &sink);
+    const window::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &sink);
     const char* const onyxOk = "JI(\"shooter.hlp\",\"Onyx_ok\")";
 };
 
@@ -155,7 +160,7 @@ TEST_F(HeadlessViewer, PrintsTheTopicAndSendsCommandsToItsOwner)
     viewer.InputEnded();
     viewer.InputEnded();
     host.DispatchPending();
-    EXPECT_EQ(sink.commands, (std::vector<std::pair<int, ui::LParam>>{{2004, 3}, {2000, 0}}));
+    EXPECT_EQ(sink.commands, (std::vector<std::pair<int, window::LParam>>{{2004, 3}, {2000, 0}}));
     EXPECT_EQ(viewer.Quit(owner, "shooter.hlp"), 1);
     EXPECT_FALSE(viewer.IsOpen());
     EXPECT_EQ(printed.back(), "[help] closed");
@@ -165,11 +170,11 @@ TEST_F(HeadlessViewer, PrintsTheTopicAndSendsCommandsToItsOwner)
 TEST_F(HeadlessViewer, ANewOwnerTakesTheViewerOver)
 {
     Sink second;
-    const ui::WindowHandle later = host.CreatePlainWindow("trbl_wnd", &second);
+    const window::WindowHandle later = host.CreatePlainWindow("trbl_wnd", &second);
     EXPECT_EQ(viewer.OpenFile(owner, "shooter.hlp"), 1);
     EXPECT_EQ(viewer.OpenFile(later, "shooter.hlp"), 1);
     host.DispatchPending();
-    EXPECT_EQ(sink.commands, (std::vector<std::pair<int, ui::LParam>>{{2000, 0}}));
+    EXPECT_EQ(sink.commands, (std::vector<std::pair<int, window::LParam>>{{2000, 0}}));
     // The first owner's own close and topics no longer touch the viewer.
     EXPECT_EQ(viewer.RunMacro(owner, "shooter.hlp", onyxOk), 0);
     EXPECT_EQ(viewer.Quit(owner, "shooter.hlp"), 1);
@@ -201,8 +206,8 @@ protected:
             if (script.empty()) {
                 host.PostQuit(0);
             } else {
-                host.PostMessage(viewer.lastOwner, ui::kMsgCommand,
-                                 ui::MakeCommand(script.front().first), script.front().second);
+                host.PostMessage(viewer.lastOwner, window::kMsgCommand,
+                                 window::MakeCommand(script.front().first), script.front().second);
                 script.pop_front();
             }
             return true;
@@ -212,13 +217,13 @@ protected:
     ui::HeadlessHost host;
     RecordingViewer viewer;
     TroubleShooter shooter{&calls, &handle, log.path(), &system};
-    std::deque<std::pair<int, ui::LParam>> script;
+    std::deque<std::pair<int, window::LParam>> script;
     int idleCalls = 0;
 };
 
 TEST_F(HelpProtocol, HiddenWindowOpensTheFileOnceShowsTopicsAndClosesTheHelpWhenItGoes)
 {
-    ui::WindowHandle window = ui::kNoWindow;
+    window::WindowHandle window = window::kNoWindow;
     {
         HelpLink link(&shooter, host, &viewer);
         window = link.window();
@@ -256,9 +261,9 @@ TEST_F(HelpProtocol, OnlyAnAnswerOfExactlyOneOpensTheHelp)
 // nowhere to go, so the help must not be opened and nothing may wait for it.
 class WindowlessHost final : public ui::HeadlessHost {
 public:
-    ui::WindowHandle CreatePlainWindow(const char*, ui::WindowObject*) override
+    window::WindowHandle CreatePlainWindow(const char*, window::WindowObject*) override
     {
-        return ui::kNoWindow;
+        return window::kNoWindow;
     }
 };
 
@@ -266,7 +271,7 @@ TEST_F(HelpProtocol, WithoutItsWindowTheHelpIsNeverOpened)
 {
     WindowlessHost windowless;
     HelpLink link(&shooter, windowless, &viewer);
-    EXPECT_EQ(link.window(), ui::kNoWindow);
+    EXPECT_EQ(link.window(), window::kNoWindow);
     EXPECT_TRUE(link.ShowOutcome(1001)) << "the topic is still known";
     EXPECT_FALSE(link.HelpOpen()) << "a run would not wait for it";
     EXPECT_EQ(viewer.calls, Strings{"macro " + Jump("IR_Transmitter_not_found")})

@@ -11,6 +11,8 @@
 #include "Fakes.h"
 #include "troubleshooter/TroubleShooter.h"
 
+using troubleshooter::TroubleShooter;
+
 namespace {
 
 class TroubleShooterLog : public ShooterFixture {};

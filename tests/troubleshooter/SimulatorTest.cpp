@@ -26,6 +26,12 @@
 #include "ui/headless/HeadlessHost.h"
 #include "workspace/LiveObjects.h"
 
+using session::BrickSession;
+
+using troubleshooter::HeadlessHelpViewer;
+using troubleshooter::SessionBrickCalls;
+using troubleshooter::TroubleShooter;
+
 #ifndef HARBOR_SIM_DIR
 #define HARBOR_SIM_DIR ""
 #endif
@@ -251,7 +257,7 @@ protected:
     {
         EXPECT_FALSE(host_->QuitRequested()) << "the help never closed";
         EXPECT_FALSE(viewer_->IsOpen());
-        EXPECT_EQ(host_->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+        EXPECT_EQ(host_->FindWindowOfClass("trbl_wnd"), window::kNoWindow);
         const std::string log = Log();
         EXPECT_EQ(log.rfind("Marl 2.0 Diagnostic Trouble Shooter\n", 0), 0u);
         EXPECT_NE(log.find("\nTrouble Shooter closed\n\tTime: \t"), std::string::npos);

@@ -6,6 +6,29 @@
 
 namespace ui {
 
+using window::Answer;
+using window::ControlKind;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::kMsgCommand;
+using window::kMsgInitDialog;
+using window::kNoControlId;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MakeCommand;
+using window::MenuItemSpec;
+using window::Message;
+using window::RetireWindow;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleReadOnly;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 std::int64_t SteadyMilliseconds()

@@ -20,6 +20,24 @@
 
 namespace ui {
 
+using troubleshooter::HelpViewer;
+
+using window::Answer;
+using window::ControlKind;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::kMsgDestroy;
+using window::kMsgInitDialog;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::Message;
+using window::PostedMessage;
+using window::RetireWindow;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 // Runs call on the thread of context and waits for its answer. On that thread already, it

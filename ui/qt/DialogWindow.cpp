@@ -22,6 +22,21 @@
 
 namespace ui {
 
+using window::ControlKind;
+
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::kIdCancel;
+using window::kNoControlId;
+using window::MenuItemSpec;
+using window::MenuSpec;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleHScroll;
+using window::StyleReadOnly;
+using window::StyleVScroll;
+
 namespace {
 
 // The dialog font's average character width, as the dialog base unit is measured.

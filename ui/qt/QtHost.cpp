@@ -39,6 +39,25 @@
 
 namespace ui {
 
+using troubleshooter::HelpLink;
+using window::Answer;
+using window::ControlKind;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::FileFilter;
+using window::kIdCancel;
+using window::kMsgCommand;
+using window::kMsgInitDialog;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MakeCommand;
+using window::Message;
+using window::RetireWindow;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 // The file dialogs' last folder, below the user's state folder.
