@@ -8,20 +8,18 @@
 // OK box, each file dialog with its outcome, each beep.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "window/DialogLayout.h"
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
 namespace ui {
 
@@ -177,28 +175,17 @@ private:
     };
     using Posted = window::PostedMessage;
 
-    Window* find(window::WindowHandle window);
-    const Window* find(window::WindowHandle window) const;
+    Window* find(window::WindowHandle window) { return windows_.Find(window); }
+    const Window* find(window::WindowHandle window) const { return windows_.Find(window); }
     Control* control(window::WindowHandle dialog, int id);
     const Control* control(window::WindowHandle dialog, int id) const;
     void emit(HeadlessEvent event);
     window::Answer answerQuestion(const char* text);
     bool chooseFile(const window::FileDialogRequest& request, HeadlessEvent::Kind kind);
-    // Takes the next queued message; false when there is none.
-    bool takeMessage(Posted& posted);
     void dispatch(const Posted& posted);
 
-    // Guards the queue, the quit request and the set of live windows (posting threads
-    // read it). Everything else belongs to the loop's thread.
-    mutable std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<Posted> queue_;
-    std::set<window::WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    std::map<window::WindowHandle, Window> windows_;
-    window::WindowHandle nextHandle_ = 1;
+    // The windows and the queue; everything else belongs to the loop's thread.
+    window::WindowTable<Window> windows_;
 
     bool defaultAnswer_ = false;
     std::deque<window::Answer> answers_;

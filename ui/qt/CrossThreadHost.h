@@ -19,15 +19,10 @@
 // thread's, except PostMessage and PostQuit, which any thread may call.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
 namespace troubleshooter {
 class HelpViewer;
@@ -132,17 +127,9 @@ private:
     std::unique_ptr<Gui> guiSide_;
     std::unique_ptr<HelpProxy> helpProxy_;
 
-    // Guards the queue, the live windows and the quit request; never held while a call
-    // waits for the GUI thread or an object runs.
-    mutable std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<window::PostedMessage> queue_;
-    std::set<window::WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    // The dialog thread's own.
-    std::map<window::WindowHandle, Bound> windows_;
+    // The windows, the dialog thread's own, and the queue of what is posted to them. The
+    // queue's lock is never held while a call waits for the GUI thread or an object runs.
+    window::WindowTable<Bound> windows_;
     bool working_ = false;
 };
 

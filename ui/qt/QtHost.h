@@ -13,17 +13,13 @@
 #include <QString>
 
 #include <cstddef>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <vector>
 
 #include "ui/qt/EditText.h"
 #include "ui/qt/MeasuredText.h"
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
 class QApplication;
 class QEventLoop;
@@ -155,8 +151,8 @@ private:
     };
     using Posted = window::PostedMessage;
 
-    Window* find(window::WindowHandle window);
-    const Window* find(window::WindowHandle window) const;
+    Window* find(window::WindowHandle window) { return windows_.Find(window); }
+    const Window* find(window::WindowHandle window) const { return windows_.Find(window); }
     QWidget* control(window::WindowHandle dialog, int id) const;
     // The control's text as the dialog reads it: bytes, written as they were set. A
     // multi-line edit's bytes that measured keeps are taken instead of converted again.
@@ -190,16 +186,8 @@ private:
     std::unique_ptr<HistoryWindow> history_;
     session::SessionRecord* record_ = nullptr;
 
-    // Guards the queue, the quit request and the set of live windows (posting threads
-    // read it). Everything else belongs to the loop's thread.
-    mutable std::mutex mutex_;
-    std::deque<Posted> queue_;
-    std::set<window::WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    std::map<window::WindowHandle, Window> windows_;
-    window::WindowHandle nextHandle_ = 1;
+    // The windows and the queue; everything else belongs to the loop's thread.
+    window::WindowTable<Window> windows_;
     // The loops RunMessageLoop is running, innermost last.
     std::vector<QEventLoop*> loops_;
     // An exit asked for while a Trouble Shooter run waited for its help: sent when the run's
