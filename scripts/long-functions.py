@@ -3,8 +3,8 @@
 
 A function is counted from its opening brace to its closing brace, both in column 0, as
 clang-format lays out every function defined outside a class. A function whose length is
-natural says why in a comment line starting "Long:" just above its signature; those are
-listed apart. Usage: scripts/long-functions.py [limit]
+natural says why in a line starting "// Long:" in the comment block above its signature;
+those are marked. Usage: scripts/long-functions.py [limit]
 """
 import pathlib
 import re
@@ -33,7 +33,12 @@ def functions(path):
         if re.match(r"^(namespace|struct|class|enum|union)\b", signature) or "=" in signature.split("(")[0]:
             continue
         name = re.search(r"([A-Za-z_][\w:~]*(?:operator\S*)?)\s*\(", signature)
-        explained = start > 0 and lines[start - 1].lstrip().startswith("// Long:")
+        # The comment block right above the signature says why, in a line "// Long: ...".
+        above = start - 1
+        explained = False
+        while above >= 0 and lines[above].startswith("//"):
+            explained = explained or lines[above].startswith("// Long:")
+            above -= 1
         yield (name.group(1) if name else signature), start + 1, end - i + 1, explained
 
 

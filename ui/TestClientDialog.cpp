@@ -269,6 +269,7 @@ void TestClientDialog::OnUndelivered(Message message, WParam wParam, LParam lPar
     }
 }
 
+// Long: a switch with one case per command id of the dialog template.
 bool TestClientDialog::RouteCommand(int id)
 {
     switch (id) {

@@ -190,6 +190,7 @@ int DialogWindow::pixelsY(int units) const
     return (units * baseY_ + 4) / 8;
 }
 
+// Long: one case per control kind of the dialog template, each making its widget.
 QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(spec.caption ? spec.caption : "");
