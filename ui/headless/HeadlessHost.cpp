@@ -89,7 +89,9 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
     if (object == nullptr) {
         return kNoWindow;
     }
-    auto [handle, window] = windows_.Add(object);
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     window.dialog = true;
     window.title = layout.caption ? layout.caption : "";
     for (int i = 0; i < layout.controlCount; ++i) {
@@ -128,7 +130,9 @@ WindowHandle HeadlessHost::CreatePlainWindow(const char* className, WindowObject
     if (object == nullptr) {
         return kNoWindow;
     }
-    auto [handle, window] = windows_.Add(object);
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     window.className = className ? className : "";
     windows_.Attach(handle);
     return handle;

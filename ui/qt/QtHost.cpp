@@ -207,7 +207,9 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     if (object == nullptr) {
         return kNoWindow;
     }
-    auto [handle, window] = windows_.Add(object);
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     fontWarmUp_.reset(); // waits for the font configuration before any text is measured
     window.dialog = new DialogWindow(layout);
     QObject::connect(window.dialog.data(), &DialogWindow::commandIssued, receiver_.get(),
@@ -274,7 +276,9 @@ WindowHandle QtHost::CreatePlainWindow(const char* className, WindowObject* obje
     if (object == nullptr) {
         return kNoWindow;
     }
-    auto [handle, window] = windows_.Add(object);
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     // Never shown and never painted: an object stands for the window.
     window.plain = new QObject(receiver_.get());
     window.plain->setObjectName(QString::fromUtf8(className ? className : ""));
