@@ -85,15 +85,36 @@ TEST_F(DialogFrame, CustomMessagesWithoutHandlerChangeNothing)
 TEST_F(DialogFrame, EveryCommandIdIsRoutedAndTheRestLeftToTheHost)
 {
     Open("");
-    for (int id : std::initializer_list<int>{
-             0, 1, 3, IdEditor, IdStatusBox, IdBrickList, IdSourceList, IdAutoClear, IdAutoRun,
-             IdDownloadFileName, IdFirmwareFileName, IdStressCount, 32772, 32776, 32778}) {
-        EXPECT_FALSE(dialog().RouteCommand(id)) << id;
+    // The commands are what the template offers: its buttons and its menu items. The exits
+    // are left out (they close the window) and so is History, which the window host shows.
+    const DialogTemplate& layout = TestClientDialogTemplate();
+    std::set<int> commands;
+    for (int i = 0; i < layout.controlCount; ++i) {
+        const ControlSpec& spec = layout.controls[i];
+        if (spec.kind == ControlKind::PushButton || spec.kind == ControlKind::RadioButton) {
+            commands.insert(spec.id);
+        } else if (spec.kind != ControlKind::CheckBox) {
+            EXPECT_FALSE(dialog().RouteCommand(spec.id)) << spec.id;
+        }
     }
-    for (int id : {32768, 32774, 32769, 32770, 32773, 205, 215, 204, 206, 218, 219,   220,
-                   202,   203,   217,   201,   211,   224, 207, 216, 221, 212, 32775, 32777}) {
+    for (int m = 0; m < layout.menuCount; ++m) {
+        for (int i = 0; i < layout.menus[m].itemCount; ++i) {
+            if (layout.menus[m].items[i].caption != nullptr) {
+                commands.insert(layout.menus[m].items[i].id);
+            }
+        }
+    }
+    for (int id : {int{kIdCancel}, int{IdFileExit}, int{IdHistory}}) {
+        commands.erase(id);
+    }
+    EXPECT_GE(commands.size(), 20u);
+    for (int id : commands) {
         EXPECT_TRUE(dialog().RouteCommand(id)) << id;
         host().DispatchPending();
+    }
+    EXPECT_FALSE(dialog().RouteCommand(IdHistory));
+    for (int id : {0, 1, 3}) {
+        EXPECT_FALSE(dialog().RouteCommand(id)) << id;
     }
     EXPECT_TRUE(host().WindowExists(window()));
     EXPECT_FALSE(host().QuitRequested());

@@ -235,19 +235,24 @@ void tst_DialogWindow::keyboard()
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
 
-    const QList<QPair<QKeySequence, int>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
-    };
-    for (const auto& [keys, id] : shortcuts) {
-        QCOMPARE(window_->menuAction(id)->shortcut(), keys);
-        editor->setFocus();
-        QTest::keySequence(window_.get(), keys);
-        QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
+    // Every shortcut the template gives a menu item sends that item's command alone.
+    const window::DialogTemplate& layout = ui::TestClientDialogTemplate();
+    int shortcuts = 0;
+    for (int m = 0; m < layout.menuCount; ++m) {
+        for (int i = 0; i < layout.menus[m].itemCount; ++i) {
+            const window::MenuItemSpec& item = layout.menus[m].items[i];
+            if (item.caption == nullptr || item.shortcut == nullptr) {
+                continue;
+            }
+            const QKeySequence keys(QString::fromUtf8(item.shortcut));
+            QCOMPARE(window_->menuAction(item.id)->shortcut(), keys);
+            editor->setFocus();
+            QTest::keySequence(window_.get(), keys);
+            QVERIFY2(sentOnly(item.id), item.shortcut);
+            ++shortcuts;
+        }
     }
+    QVERIFY(shortcuts >= 5);
 }
 
 // Every menu title has an access key of its own, and so has every item within its menu.
