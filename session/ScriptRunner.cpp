@@ -15,6 +15,8 @@ using tessel::Short;
 
 namespace session {
 
+using errors::ErrorSink;
+
 namespace {
 
 constexpr const char* kSourcePath = "/Script/Temp/source.txt";

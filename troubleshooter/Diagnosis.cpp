@@ -11,6 +11,8 @@
 
 namespace troubleshooter {
 
+using errors::StatusToError;
+
 namespace {
 
 struct OutcomeEntry {

@@ -11,6 +11,8 @@
 
 namespace troubleshooter {
 
+using errors::GetErrorText;
+
 namespace {
 
 // Composed log lines: a label (a port name of up to 259 characters and its words) and a

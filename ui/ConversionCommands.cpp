@@ -7,6 +7,8 @@
 
 namespace ui {
 
+using errors::ErrorSink;
+
 using session::BrickSession;
 
 namespace {

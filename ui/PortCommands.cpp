@@ -11,6 +11,9 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+using errors::StatusToError;
+
 using window::kNoWindow;
 using window::WindowHandle;
 

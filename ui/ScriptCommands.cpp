@@ -13,6 +13,8 @@
 
 namespace ui {
 
+using errors::ErrorSink;
+
 using session::BrickSession;
 
 namespace {

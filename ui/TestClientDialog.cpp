@@ -17,6 +17,8 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+
 using session::BrickSession;
 using session::SessionRecord;
 using window::Answer;

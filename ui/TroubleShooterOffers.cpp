@@ -10,6 +10,9 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+using errors::StatusToError;
+
 using session::BrickSession;
 using session::SessionRecord;
 using troubleshooter::BrickCalls;

@@ -4,6 +4,8 @@
 
 #include "errors/ErrorSink.h"
 
+using errors::ErrorSink;
+
 TEST(ErrorSinkContract, StartsEmptyAndAtPositionZero)
 {
     ErrorSink sink;

@@ -6,6 +6,11 @@
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
+using errors::ErrorSink;
+using errors::GetErrorText;
+using errors::kErrorTextSize;
+using errors::StatusToError;
+
 namespace {
 
 std::int32_t Code(std::uint32_t packed)

@@ -5,6 +5,8 @@
 
 using session::BrickSession;
 
+using errors::ErrorSink;
+
 namespace {
 
 using SimulatedLibrary = SessionTest;

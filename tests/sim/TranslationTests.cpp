@@ -7,6 +7,8 @@
 #include "SimHarness.h"
 
 namespace simtest {
+
+using errors::ErrorSink;
 namespace {
 
 std::string Resource(const std::string& path)

@@ -32,6 +32,8 @@ using troubleshooter::HeadlessHelpViewer;
 using troubleshooter::SessionBrickCalls;
 using troubleshooter::TroubleShooter;
 
+using errors::StatusToError;
+
 #ifndef HARBOR_SIM_DIR
 #define HARBOR_SIM_DIR ""
 #endif
