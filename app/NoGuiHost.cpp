@@ -3,6 +3,10 @@
 
 namespace ui {
 
+using session::SessionRecord;
+
+using window::WindowHost;
+
 GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
     return {};

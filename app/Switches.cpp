@@ -40,6 +40,7 @@ SwitchAction FindRegistrationSwitch(const char* commandLine)
     return SwitchAction::Run;
 }
 
+// Long: one branch per command-line option.
 bool ParseHarborOptions(int argc, const char* const* argv, HarborOptions& options,
                         std::string& error)
 {

@@ -19,6 +19,10 @@
 #include "ui/headless/HeadlessRunner.h"
 #include "ui/qt/GuiHost.h"
 
+using session::SessionRecord;
+
+using troubleshooter::HelpViewer;
+
 namespace {
 
 // Other threads get this long to finish after the loop, before the dialog object goes.
@@ -98,7 +102,7 @@ int RunWindowed(int argc, char** argv, const std::string& commandLine)
     // one keeps the window answering. The dialog gets a stand-in of the host's help viewer
     // that makes its calls on this thread.
     return ui::RunBesideGui(
-        *gui.host, [&commandLine, &record](ui::WindowHost& dialogHost, HelpViewer& helpViewer) {
+        *gui.host, [&commandLine, &record](window::WindowHost& dialogHost, HelpViewer& helpViewer) {
             // Settings, brick session, workspace and the library's initialisation.
             ui::TestClientDialog dialog(dialogHost, commandLine.c_str(), &record);
             // Handed over before Create: the dialog's initialisation may already run a

@@ -27,6 +27,8 @@
 #include "workspace/MemoryBlock.h"
 #include "workspace/MemoryFile.h"
 
+using session::BrickSession;
+
 namespace {
 
 // --- text memory file, 16 MiB ---------------------------------------------------------

@@ -26,6 +26,8 @@
 #include "ui/qt/DialogWindow.h"
 #include "ui/qt/QtHost.h"
 
+using troubleshooter::HelpViewer;
+
 namespace {
 
 // CPU time of the calling thread: how much of a stall the loop's own work filled.
@@ -160,9 +162,9 @@ void BM_SlowInfoLongestStall(benchmark::State& state)
                                   "[port KIVOTOWER1]\n",
                                   "USB=KIVOTOWER1\n"};
         ui::QtHost host{HARBOR_SOURCE_DIR "/resources/help/"};
-        std::atomic<ui::WindowHandle> handle{ui::kNoWindow};
+        std::atomic<window::WindowHandle> handle{window::kNoWindow};
         const std::string commandLine = folder.commandLine();
-        ui::DialogThread thread(host, [&](ui::WindowHost& dialogHost, HelpViewer& help) {
+        ui::DialogThread thread(host, [&](window::WindowHost& dialogHost, HelpViewer& help) {
             ui::TestClientDialog dialog(dialogHost, commandLine.c_str());
             dialog.SetHelpViewer(&help);
             if (!dialog.Create())

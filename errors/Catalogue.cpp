@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-namespace catalogue {
+namespace errors::catalogue {
 namespace {
 
 template <typename Table> const Entry* FindIn(const Table& table, std::uint32_t number)
@@ -331,4 +331,4 @@ const char* CompilerText(std::uint32_t code, bool* detail)
     return kUnknown;
 }
 
-} // namespace catalogue
+} // namespace errors::catalogue

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace catalogue {
+namespace errors::catalogue {
 
 struct Entry {
     std::uint32_t number;
@@ -30,4 +30,4 @@ const char* WispUsbText(std::uint32_t value);
 inline constexpr const char* kUnknown = "unknown";
 inline constexpr std::uint32_t kInvalidTokenCode = 20;
 
-} // namespace catalogue
+} // namespace errors::catalogue

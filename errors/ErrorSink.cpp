@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace errors {
+
 void ErrorSink::Reset()
 {
     value_ = 0;
@@ -21,3 +23,5 @@ void ErrorSink::SetError(std::int32_t value, std::int32_t position, const char* 
     std::memcpy(text_, text, length);
     text_[length] = '\0';
 }
+
+} // namespace errors

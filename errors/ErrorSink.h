@@ -6,6 +6,8 @@
 
 #include "tessel/IError.h"
 
+namespace errors {
+
 class ErrorSink final : public IError {
 public:
     static constexpr int kTextSize = 256;
@@ -24,3 +26,5 @@ private:
     std::int32_t position_ = 0;
     char text_[kTextSize] = {};
 };
+
+} // namespace errors

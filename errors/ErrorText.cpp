@@ -8,6 +8,8 @@
 #include "tessel/ErrorValue.h"
 #include "tessel/IError.h"
 
+namespace errors {
+
 namespace {
 
 // The one message buffer the catalogue promises its callers.
@@ -169,3 +171,5 @@ std::int32_t StatusToError(std::int32_t status)
     }
     return static_cast<std::int32_t>(errors::kStatusUnknown);
 }
+
+} // namespace errors

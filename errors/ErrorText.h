@@ -6,6 +6,8 @@
 
 class IError;
 
+namespace errors {
+
 // "Ok" for a code that is not negative; otherwise the composed message in one shared
 // 256-byte buffer, valid until the next call. The buffer is shared, so the function is not
 // re-entrant: callers use or copy the text at once, on the dialog's thread.
@@ -17,3 +19,5 @@ std::int32_t StatusToError(std::int32_t status);
 
 // The size of the shared message buffer, terminator included.
 inline constexpr int kErrorTextSize = 256;
+
+} // namespace errors

@@ -11,6 +11,11 @@
 #include "errors/ErrorText.h"
 #include "tessel/IError.h"
 
+using errors::ErrorSink;
+using errors::GetErrorText;
+using errors::kErrorTextSize;
+using errors::StatusToError;
+
 namespace {
 
 // A sink as a careless library might leave it: a text of any length, or none.

@@ -250,6 +250,8 @@ std::string ResolveStatePath(const char* name)
     return directory + "harbor/" + name;
 }
 
+// Long: the profile reading's three cases (section list, key list, one value) and its default in
+// one place.
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
                                 char* buffer, std::uint32_t size, const char* path)
 {

@@ -10,6 +10,8 @@ using tessel::Long;
 using tessel::Short;
 using tessel::Size;
 
+namespace session {
+
 namespace {
 
 // Built and taken apart on the spot: a missing entry point is reported per call and never
@@ -150,3 +152,5 @@ Long BrickSession::FindNext(Short enumType, Short* item, char* name, Size size)
     auto fn = entry<tessel::FindNextFn>(tessel::SlotFindNext);
     return fn != nullptr ? fn(enumType, item, name, size) : LinkFailed();
 }
+
+} // namespace session

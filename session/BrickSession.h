@@ -20,6 +20,8 @@ class DirEnt;
 class IError;
 class ReaderWriter;
 
+namespace session {
+
 class BrickSession {
 public:
     // Loads "<PATHS/DLL>Tessel.dll" (the value is a directory ending in a separator, or
@@ -126,6 +128,12 @@ private:
         return reinterpret_cast<Fn>(entryPoints_[slot]);
     }
 
+    // BuildWorkspace's steps: the include files the settings name, mounted under
+    // /Script/Include; the working files on disk, in the claimed temporary and firmware
+    // folders, each one stored into created at its index (null when it could not be made).
+    void mountHeaders(const char* settingsPath);
+    void mountDiskWorkingFiles(const char* settingsPath, DirEnt** created);
+
     // Opens the object working file with objectType and translates source into it.
     tessel::Long translateInto(tessel::Short brickType, ReaderWriter* source,
                                std::int32_t objectType, DirEnt* object, ReaderWriter** code,
@@ -152,3 +160,5 @@ private:
     platform::WorkingFolder tempFolder_;
     platform::WorkingFolder firmwareFolder_;
 };
+
+} // namespace session

@@ -13,6 +13,10 @@
 using tessel::Long;
 using tessel::Short;
 
+namespace session {
+
+using errors::ErrorSink;
+
 namespace {
 
 constexpr const char* kSourcePath = "/Script/Temp/source.txt";
@@ -298,3 +302,5 @@ std::int32_t BrickSession::CountCommands(ReaderWriter* code)
     delete[] text;
     return count;
 }
+
+} // namespace session

@@ -11,6 +11,8 @@
 #define HARBOR_VERSION "unknown"
 #endif
 
+namespace session {
+
 namespace {
 
 std::int64_t SteadyMilliseconds()
@@ -231,3 +233,5 @@ bool SessionRecord::Save(const char* path, std::string& error) const
     error = std::string("cannot write ") + path;
     return false;
 }
+
+} // namespace session

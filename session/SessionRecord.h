@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace session {
+
 struct RecordEntry {
     std::uint64_t number = 0; // 1 for the session's first entry, dropped ones included
     std::int64_t ms = 0;      // milliseconds since the record was made
@@ -97,3 +99,5 @@ private:
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextToken_ = 1;
 };
+
+} // namespace session

@@ -5,9 +5,9 @@
 
 #include "tessel/TesselApi.h"
 
-class BrickSession;
-
 namespace session {
+
+class BrickSession;
 
 inline constexpr std::uint32_t kSettingSize = tessel::kPathSize; // paths, ports, texts
 inline constexpr std::uint32_t kBooleanSize = 12;

@@ -12,6 +12,8 @@
 #include "workspace/MemoryBlock.h"
 #include "workspace/MemoryFile.h"
 
+namespace session {
+
 namespace {
 
 // The working files, in the order they are created; the first three and the last are
@@ -51,6 +53,42 @@ void ToLowerInPlace(std::string& text)
 
 } // namespace
 
+void BrickSession::mountHeaders(const char* settingsPath)
+{
+    char includeDirectory[tessel::kPathSize] = {};
+    // Path values too long for their buffers count as unset, as they would name other files.
+    platform::ReadProfilePath("PATHS", "HEADERS", includeDirectory, sizeof includeDirectory,
+                              settingsPath);
+    char keys[kKeyListSize] = {};
+    platform::ReadProfileString("HEADERS", nullptr, "", keys, sizeof keys, settingsPath);
+    for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
+        char value[tessel::kPathSize] = {};
+        platform::ReadProfilePath("HEADERS", key, value, sizeof value, settingsPath);
+        MountDiskFile(value, includeDirectory, "/Script/Include/");
+    }
+}
+
+void BrickSession::mountDiskWorkingFiles(const char* settingsPath, DirEnt** created)
+{
+    char tempDirectory[tessel::kPathSize] = {};
+    platform::ReadProfilePath("PATHS", "TEMP", tempDirectory, sizeof tempDirectory, settingsPath);
+    // Another Harbor working in the same folder would run our files and we its: the
+    // folder is claimed, and when it is taken the files go into one of our own below it.
+    const std::string tempPrefix = tempFolder_.Claim(tempDirectory);
+    for (int i = 0; i < kFirmwareFile; ++i) {
+        created[i] = MountDiskFile(kWorkingFiles[i], tempPrefix.c_str(), "/Script/Temp/");
+    }
+    char firmwareDirectory[tessel::kPathSize] = {};
+    platform::ReadProfilePath("PATHS", "FIRMWARE", firmwareDirectory, sizeof firmwareDirectory,
+                              settingsPath);
+    std::string firmwarePrefix;
+    if (!tempFolder_.Place(firmwareDirectory, firmwarePrefix)) {
+        firmwarePrefix = firmwareFolder_.Claim(firmwareDirectory);
+    }
+    created[kFirmwareFile] =
+        MountDiskFile(kWorkingFiles[kFirmwareFile], firmwarePrefix.c_str(), "/Script/Firmware/");
+}
+
 bool BrickSession::BuildWorkspace(const char* settingsPath)
 {
     if (root_ != nullptr) {
@@ -67,17 +105,7 @@ bool BrickSession::BuildWorkspace(const char* settingsPath)
         session::InsertNew(root_, "/Script", script);
     }
 
-    char includeDirectory[tessel::kPathSize] = {};
-    // Path values too long for their buffers count as unset, as they would name other files.
-    platform::ReadProfilePath("PATHS", "HEADERS", includeDirectory, sizeof includeDirectory,
-                              settingsPath);
-    char keys[kKeyListSize] = {};
-    platform::ReadProfileString("HEADERS", nullptr, "", keys, sizeof keys, settingsPath);
-    for (const char* key = keys; *key != '\0'; key += std::strlen(key) + 1) {
-        char value[tessel::kPathSize] = {};
-        platform::ReadProfilePath("HEADERS", key, value, sizeof value, settingsPath);
-        MountDiskFile(value, includeDirectory, "/Script/Include/");
-    }
+    mountHeaders(settingsPath);
 
     char memFiles[kBooleanSize] = {};
     platform::ReadProfileString("DEBUG", "MEMFILES", "", memFiles, sizeof memFiles, settingsPath);
@@ -89,24 +117,7 @@ bool BrickSession::BuildWorkspace(const char* settingsPath)
             created[i] = CreateMemoryFile(kWorkingFiles[i], "/Script/Temp/");
         }
     } else {
-        char tempDirectory[tessel::kPathSize] = {};
-        platform::ReadProfilePath("PATHS", "TEMP", tempDirectory, sizeof tempDirectory,
-                                  settingsPath);
-        // Another Harbor working in the same folder would run our files and we its: the
-        // folder is claimed, and when it is taken the files go into one of our own below it.
-        const std::string tempPrefix = tempFolder_.Claim(tempDirectory);
-        for (int i = 0; i < kFirmwareFile; ++i) {
-            created[i] = MountDiskFile(kWorkingFiles[i], tempPrefix.c_str(), "/Script/Temp/");
-        }
-        char firmwareDirectory[tessel::kPathSize] = {};
-        platform::ReadProfilePath("PATHS", "FIRMWARE", firmwareDirectory, sizeof firmwareDirectory,
-                                  settingsPath);
-        std::string firmwarePrefix;
-        if (!tempFolder_.Place(firmwareDirectory, firmwarePrefix)) {
-            firmwarePrefix = firmwareFolder_.Claim(firmwareDirectory);
-        }
-        created[kFirmwareFile] = MountDiskFile(kWorkingFiles[kFirmwareFile], firmwarePrefix.c_str(),
-                                               "/Script/Firmware/");
+        mountDiskWorkingFiles(settingsPath, created);
     }
 
     sourceEntry_ = created[kSourceFile];
@@ -161,3 +172,5 @@ DirEnt* BrickSession::CreateMemoryFile(const char* name, const char* workspaceDi
     }
     return session::InsertNew(root_, workspacePath.c_str(), entry);
 }
+
+} // namespace session

@@ -523,6 +523,7 @@ void Brick::taskStopped(int task)
     }
 }
 
+// Long: a switch with one case per brick request.
 std::int32_t Brick::request(tessel::lang::Request request, std::int32_t a, std::int32_t b,
                             tessel::lang::Answer& answer)
 {

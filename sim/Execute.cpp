@@ -198,6 +198,8 @@ bool Library::reapJob(std::unique_lock<std::mutex>& lock, Long handle)
     return find(handle) != nullptr;
 }
 
+// Long: the entry point's checks, then its two modes (wait for the answer, or a job that calls
+// back), in the library's order.
 Long Library::exec(Long handle, ReaderWriter* code, Long* result, ReaderWriter* resultFile,
                    Callback callback, void* context)
 {
@@ -291,6 +293,7 @@ Long Library::exec(Long handle, ReaderWriter* code, Long* result, ReaderWriter* 
     return kOk;
 }
 
+// Long: the download's checks in the order the library makes them, each with its own packed code.
 Long Library::download(Long handle, ReaderWriter* code, Callback callback, void* context)
 {
     if (code == nullptr) {
@@ -376,6 +379,8 @@ Long Library::download(Long handle, ReaderWriter* code, Callback callback, void*
     return kOk;
 }
 
+// Long: the download loop: per block the link delay, the scenario's faults and the report, all
+// under the one lock.
 void Library::downloadJob(Connection* connection, std::vector<Block> blocks, Program program,
                           int slot, Callback callback, void* context)
 {

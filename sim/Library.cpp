@@ -365,6 +365,7 @@ Long Library::findBrick(Long handle, Short* type, Long* extra)
     return kOk;
 }
 
+// Long: one branch per status request, each with its number and text.
 Long Library::status(Long handle, Short what, char* text, Size size)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -428,6 +429,7 @@ Long Library::status(Long handle, Short what, char* text, Size size)
     return number;
 }
 
+// Long: one branch per property the library sets, in the order of tessel::Property.
 Long Library::set(Long handle, Short property, Short value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -507,6 +509,7 @@ Long Library::set(Long handle, Short property, Short value)
     }
 }
 
+// Long: one branch per property the library reports, in the order of tessel::Property.
 Long Library::get(Long handle, Short property, Short* value, char* text, Size size)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -626,6 +629,7 @@ Long Library::findNext(Short enumType, Short* item, char* name, Size size)
     return enumerate(enumType, item, name, size, false);
 }
 
+// Long: a switch with one case per enumeration type.
 // The item number is the cursor: FindNext continues after the entry whose number the caller
 // passes back, so walks on different threads or interleaved walks never disturb each other.
 Long Library::enumerate(Short enumType, Short* item, char* name, Size size, bool first)

@@ -207,6 +207,7 @@ bool ParseBrickKey(BrickSpec& brick, const std::string& key, const std::string& 
     return false;
 }
 
+// Long: one branch per key of a port section.
 bool ParsePortKey(PortSpec& port, const std::string& key, const std::string& value)
 {
     if (key == "kind") {
@@ -305,6 +306,7 @@ const BrickSpec* Scenario::findBrick(const std::string& name) const
     return nullptr;
 }
 
+// Long: one branch per section and key of the scenario file, each with its own error text.
 bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
 {
     Scenario scenario;

@@ -7,7 +7,9 @@
 
 #include "tessel/TesselApi.h"
 
+namespace session {
 class BrickSession;
+} // namespace session
 class IError;
 class ReaderWriter;
 
@@ -38,7 +40,7 @@ public:
 // Forwards every call to a session that outlives it.
 class SessionBrickAccess final : public BrickAccess {
 public:
-    explicit SessionBrickAccess(BrickSession& session) : session_(session) {}
+    explicit SessionBrickAccess(session::BrickSession& session) : session_(session) {}
 
     tessel::Long Get(tessel::Long hBrick, tessel::Short property, tessel::Short* value, char* text,
                      tessel::Size size) override;
@@ -56,7 +58,7 @@ public:
     tessel::Long RunImmediate(tessel::Long hBrick, const char* text, tessel::Long* result) override;
 
 private:
-    BrickSession& session_;
+    session::BrickSession& session_;
 };
 
 } // namespace tools

@@ -12,6 +12,8 @@
 
 namespace tools {
 
+using session::BrickSession;
+
 namespace {
 
 // Writes the wrapper program into the source file; an unopenable file keeps what it held,

@@ -6,7 +6,9 @@
 
 #include "tessel/TesselApi.h"
 
+namespace session {
 class BrickSession;
+} // namespace session
 class IError;
 class ReaderWriter;
 
@@ -24,7 +26,8 @@ inline constexpr const char* kMacroProgram = "program Macro2CSV{#include<%s>main
 // its opening); the caller releases it. Returns 0 on success, the runner's packed codes when
 // a working file is missing or cannot be opened, the translation's code when it fails (sink
 // then holds its position and detail), or kListingUnreadable.
-std::int32_t MacroToCsv(BrickSession& session, tessel::Short brickType, const char* macroCall,
-                        const char* headerName, ReaderWriter** result, IError* sink);
+std::int32_t MacroToCsv(session::BrickSession& session, tessel::Short brickType,
+                        const char* macroCall, const char* headerName, ReaderWriter** result,
+                        IError* sink);
 
 } // namespace tools

@@ -5,6 +5,8 @@
 
 #include "tessel/TesselApi.h"
 
+namespace troubleshooter {
+
 class BrickCalls {
 public:
     virtual ~BrickCalls() = default;
@@ -25,3 +27,5 @@ public:
     virtual tessel::Long RunImmediate(tessel::Long hBrick, const char* text,
                                       tessel::Long* result) = 0;
 };
+
+} // namespace troubleshooter

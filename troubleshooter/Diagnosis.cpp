@@ -9,6 +9,10 @@
 #include "troubleshooter/OutcomeView.h"
 #include "troubleshooter/TroubleShooter.h"
 
+namespace troubleshooter {
+
+using errors::StatusToError;
+
 namespace {
 
 struct OutcomeEntry {
@@ -385,3 +389,5 @@ std::int32_t TroubleShooter::SetUsbRange(std::int16_t range)
     }
     return LogStep("Set range", session_->Set(handle(), tessel::PropRange, range));
 }
+
+} // namespace troubleshooter

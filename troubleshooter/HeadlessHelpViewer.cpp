@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
-HeadlessHelpViewer::HeadlessHelpViewer(ui::WindowHost& host, Printer print,
+namespace troubleshooter {
+
+HeadlessHelpViewer::HeadlessHelpViewer(window::WindowHost& host, Printer print,
                                        std::string helpDirectory)
     : host_(host), print_(std::move(print)), helpDirectory_(std::move(helpDirectory))
 {
@@ -16,7 +18,7 @@ void HeadlessHelpViewer::Print(const std::string& line) const
     }
 }
 
-int HeadlessHelpViewer::OpenFile(ui::WindowHandle owner, const char* file)
+int HeadlessHelpViewer::OpenFile(window::WindowHandle owner, const char* file)
 {
     if (file == nullptr || file[0] == '\0') {
         return 0;
@@ -40,7 +42,7 @@ int HeadlessHelpViewer::OpenFile(ui::WindowHandle owner, const char* file)
     return 1;
 }
 
-int HeadlessHelpViewer::RunMacro(ui::WindowHandle owner, const char* file, const char* macro)
+int HeadlessHelpViewer::RunMacro(window::WindowHandle owner, const char* file, const char* macro)
 {
     std::string topic;
     if (!open_ || owner != owner_ || !HelpDocument::ParseJumpMacro(macro, nullptr, &topic)) {
@@ -92,7 +94,7 @@ bool HeadlessHelpViewer::HasTopicLink(const std::string& id) const
     return false;
 }
 
-int HeadlessHelpViewer::Quit(ui::WindowHandle owner, const char* file)
+int HeadlessHelpViewer::Quit(window::WindowHandle owner, const char* file)
 {
     if (open_ && owner == owner_) {
         open_ = false;
@@ -110,8 +112,8 @@ bool HeadlessHelpViewer::Command(int id, std::int32_t argument)
     if (id == kCloseCommand) {
         closeSent_ = true;
     }
-    return host_.PostMessage(owner_, ui::kMsgCommand, ui::MakeCommand(id),
-                             static_cast<ui::LParam>(argument));
+    return host_.PostMessage(owner_, window::kMsgCommand, window::MakeCommand(id),
+                             static_cast<window::LParam>(argument));
 }
 
 void HeadlessHelpViewer::InputEnded()
@@ -120,3 +122,5 @@ void HeadlessHelpViewer::InputEnded()
         Command(kCloseCommand, 0);
     }
 }
+
+} // namespace troubleshooter

@@ -11,6 +11,8 @@
 #include "troubleshooter/HelpDocument.h"
 #include "troubleshooter/HelpViewer.h"
 
+namespace troubleshooter {
+
 class HeadlessHelpViewer final : public HelpViewer {
 public:
     // Receives each printed line, without line end.
@@ -18,11 +20,11 @@ public:
 
     // helpDirectory: where a file name without directory is looked for, with a trailing
     // "/" ("" for the current directory).
-    HeadlessHelpViewer(ui::WindowHost& host, Printer print, std::string helpDirectory);
+    HeadlessHelpViewer(window::WindowHost& host, Printer print, std::string helpDirectory);
 
-    int OpenFile(ui::WindowHandle owner, const char* file) override;
-    int RunMacro(ui::WindowHandle owner, const char* file, const char* macro) override;
-    int Quit(ui::WindowHandle owner, const char* file) override;
+    int OpenFile(window::WindowHandle owner, const char* file) override;
+    int RunMacro(window::WindowHandle owner, const char* file, const char* macro) override;
+    int Quit(window::WindowHandle owner, const char* file) override;
 
     // A help command as a link of the shown topic would send it; false when no help is
     // open (the command goes nowhere).
@@ -38,20 +40,22 @@ public:
 
     bool IsOpen() const { return open_; }
     const std::string& currentTopic() const { return currentTopic_; }
-    ui::WindowHandle owner() const { return owner_; }
+    window::WindowHandle owner() const { return owner_; }
 
     static constexpr int kCloseCommand = 2000;
 
 private:
     void Print(const std::string& line) const;
 
-    ui::WindowHost& host_;
+    window::WindowHost& host_;
     Printer print_;
     std::string helpDirectory_;
     HelpDocument document_;
     bool open_ = false;
     // Closing was sent to the client; further closes send nothing.
     bool closeSent_ = false;
-    ui::WindowHandle owner_ = ui::kNoWindow;
+    window::WindowHandle owner_ = window::kNoWindow;
     std::string currentTopic_;
 };
+
+} // namespace troubleshooter

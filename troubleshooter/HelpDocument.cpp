@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+namespace troubleshooter {
 
 namespace {
 
@@ -143,6 +146,55 @@ std::string HelpDocument::TopicHtml(const std::string& id) const
     return found == topics_.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// Runs of blanks collapse, as a browser shows them; no blank is left at either end.
+std::string CollapseBlanks(const std::string& line)
+{
+    std::string clean;
+    for (char c : line) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (blank && (clean.empty() || clean.back() == ' ')) {
+            continue;
+        }
+        clean += blank ? ' ' : c;
+    }
+    while (!clean.empty() && clean.back() == ' ') {
+        clean.pop_back();
+    }
+    return clean;
+}
+
+// The tags after which the text goes on on a line of its own.
+bool EndsLine(const std::string& name)
+{
+    return name == "p" || name == "/p" || name == "h1" || name == "/h1" || name == "h2" ||
+           name == "/h2" || name == "h3" || name == "/h3" || name == "br" || name == "br/" ||
+           name == "/li" || name == "ul" || name == "/ul" || name == "ol" || name == "/ol" ||
+           name == "div" || name == "/div";
+}
+
+// What a link's text is followed by: " [help N]" or " [help N ARG]" for a command link,
+// " [topic ID]" for a link within the document, nothing for any other.
+std::string LinkSuffix(const std::string& href)
+{
+    int command = 0;
+    std::int32_t argument = 0;
+    if (HelpDocument::ParseCommandLink(href, &command, &argument)) {
+        std::string suffix = " [help " + std::to_string(command);
+        if (href.find('?') != std::string::npos) {
+            suffix += " " + std::to_string(argument);
+        }
+        return suffix + "]";
+    }
+    if (!href.empty() && href[0] == '#') {
+        return " [topic " + href.substr(1) + "]";
+    }
+    return std::string();
+}
+
+} // namespace
+
 std::vector<std::string> HelpDocument::TopicText(const std::string& id) const
 {
     std::vector<std::string> lines;
@@ -150,20 +202,9 @@ std::vector<std::string> HelpDocument::TopicText(const std::string& id) const
     std::string line;
     std::string linkSuffix;
     auto endLine = [&]() {
-        // Runs of blanks collapse, as a browser shows them.
-        std::string clean;
-        for (char c : line) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (blank && (clean.empty() || clean.back() == ' ')) {
-                continue;
-            }
-            clean += blank ? ' ' : c;
-        }
-        while (!clean.empty() && clean.back() == ' ') {
-            clean.pop_back();
-        }
+        std::string clean = CollapseBlanks(line);
         if (!clean.empty() && clean != "-") {
-            lines.push_back(clean);
+            lines.push_back(std::move(clean));
         }
         line.clear();
     };
@@ -177,29 +218,13 @@ std::vector<std::string> HelpDocument::TopicText(const std::string& id) const
             const std::string tag = html.substr(i + 1, close - i - 1);
             const std::string name = TagName(tag);
             i = close;
-            if (name == "p" || name == "/p" || name == "h1" || name == "/h1" || name == "h2" ||
-                name == "/h2" || name == "h3" || name == "/h3" || name == "br" || name == "br/" ||
-                name == "/li" || name == "ul" || name == "/ul" || name == "ol" || name == "/ol" ||
-                name == "div" || name == "/div") {
+            if (EndsLine(name)) {
                 endLine();
             } else if (name == "li") {
                 endLine();
                 line = "- ";
             } else if (name == "a") {
-                const std::string href = Attribute(tag, "href");
-                int command = 0;
-                std::int32_t argument = 0;
-                if (ParseCommandLink(href, &command, &argument)) {
-                    linkSuffix = " [help " + std::to_string(command);
-                    if (href.find('?') != std::string::npos) {
-                        linkSuffix += " " + std::to_string(argument);
-                    }
-                    linkSuffix += "]";
-                } else if (!href.empty() && href[0] == '#') {
-                    linkSuffix = " [topic " + href.substr(1) + "]";
-                } else {
-                    linkSuffix.clear();
-                }
+                linkSuffix = LinkSuffix(Attribute(tag, "href"));
             } else if (name == "/a") {
                 line += linkSuffix;
                 linkSuffix.clear();
@@ -287,3 +312,5 @@ bool HelpDocument::ParseCommandLink(const std::string& href, int* id, std::int32
     }
     return true;
 }
+
+} // namespace troubleshooter

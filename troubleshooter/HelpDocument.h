@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace troubleshooter {
+
 class HelpDocument {
 public:
     // Reads and indexes the file; false (and no topics) when it cannot be read or holds no
@@ -43,3 +45,5 @@ public:
 private:
     std::map<std::string, std::string> topics_;
 };
+
+} // namespace troubleshooter

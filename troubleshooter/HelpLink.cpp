@@ -7,6 +7,8 @@
 #include "troubleshooter/HelpViewer.h"
 #include "troubleshooter/TroubleShooter.h"
 
+namespace troubleshooter {
+
 namespace {
 
 struct TopicRange {
@@ -40,7 +42,7 @@ constexpr TopicRange kOutcomeTopics[] = {
     {1401, 1410, "Missing_system_component"},
 };
 
-std::int16_t Low16(ui::LParam argument)
+std::int16_t Low16(window::LParam argument)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(argument & 0xFFFF));
 }
@@ -48,17 +50,17 @@ std::int16_t Low16(ui::LParam argument)
 } // namespace
 
 // The hidden window's object: hands every command message to the link.
-class HelpLink::HelpWindow final : public ui::WindowObject {
+class HelpLink::HelpWindow final : public window::WindowObject {
 public:
     explicit HelpWindow(HelpLink& link) : link_(link) {}
 
-    bool OnMessage(ui::Message message, ui::WParam wParam, ui::LParam lParam,
-                   ui::LResult& result) override
+    bool OnMessage(window::Message message, window::WParam wParam, window::LParam lParam,
+                   window::LResult& result) override
     {
-        if (message != ui::kMsgCommand) {
+        if (message != window::kMsgCommand) {
             return false;
         }
-        result = link_.HandleHelpCommand(ui::CommandId(wParam), lParam);
+        result = link_.HandleHelpCommand(window::CommandId(wParam), lParam);
         return true;
     }
 
@@ -66,7 +68,7 @@ private:
     HelpLink& link_;
 };
 
-HelpLink::HelpLink(TroubleShooter* shooter, ui::WindowHost& host, HelpViewer* viewer)
+HelpLink::HelpLink(TroubleShooter* shooter, window::WindowHost& host, HelpViewer* viewer)
     : shooter_(shooter), window_(std::make_unique<HelpWindow>(*this)), host_(host), viewer_(viewer)
 {
     host_.CreatePlainWindow(kWindowClass, window_.get());
@@ -77,12 +79,12 @@ HelpLink::~HelpLink()
     if (helpOpen_) {
         CloseHelp();
     }
-    if (window_->handle() != ui::kNoWindow) {
+    if (window_->handle() != window::kNoWindow) {
         host_.DestroyWindow(window_->handle());
     }
 }
 
-ui::WindowHandle HelpLink::window() const
+window::WindowHandle HelpLink::window() const
 {
     return window_->handle();
 }
@@ -102,7 +104,7 @@ int HelpLink::WinHelp(unsigned command, const char* data)
     if (viewer_ == nullptr) {
         return 0;
     }
-    const ui::WindowHandle owner = window();
+    const window::WindowHandle owner = window();
     switch (command) {
     case kHelpForceFile:
         return viewer_->OpenFile(owner, kHelpFile);
@@ -133,7 +135,7 @@ bool HelpLink::ShowOutcome(int outcome)
 {
     // Without its window the help's commands, its close command included, could reach
     // nothing, and the run would wait for ever: such a help is never opened.
-    if (!helpOpen_ && window() != ui::kNoWindow && WinHelp(kHelpForceFile, nullptr) == 1) {
+    if (!helpOpen_ && window() != window::kNoWindow && WinHelp(kHelpForceFile, nullptr) == 1) {
         helpOpen_ = true;
     }
     const char* topic = TopicOf(outcome);
@@ -156,7 +158,7 @@ bool HelpLink::PumpMessage()
     return helpOpen_;
 }
 
-ui::LResult HelpLink::HandleHelpCommand(int id, ui::LParam argument)
+window::LResult HelpLink::HandleHelpCommand(int id, window::LParam argument)
 {
     if (id == CmdClose) {
         CloseHelp();
@@ -211,3 +213,5 @@ ui::LResult HelpLink::HandleHelpCommand(int id, ui::LParam argument)
     }
     return 0;
 }
+
+} // namespace troubleshooter

@@ -9,6 +9,8 @@
 #include "troubleshooter/OutcomeView.h"
 #include "window/Window.h"
 
+namespace troubleshooter {
+
 class HelpViewer;
 class TroubleShooter;
 
@@ -46,7 +48,7 @@ public:
     static constexpr const char* kFoundComPort = "Found_working_COM_port";
 
     // Creates the hidden window. viewer may be null: the help then never opens.
-    HelpLink(TroubleShooter* shooter, ui::WindowHost& host, HelpViewer* viewer);
+    HelpLink(TroubleShooter* shooter, window::WindowHost& host, HelpViewer* viewer);
     // Closes a help that is still open, so that its links do not reach a window that is
     // gone, then destroys the window.
     ~HelpLink() override;
@@ -64,12 +66,12 @@ public:
 
     // Every command message of the window: runs the command's test and shows the topic of
     // its result. Always handled, with result 0.
-    ui::LResult HandleHelpCommand(int id, ui::LParam argument);
+    window::LResult HandleHelpCommand(int id, window::LParam argument);
 
     // The topic of an outcome number; null when it has none.
     static const char* TopicOf(int outcome);
 
-    ui::WindowHandle window() const;
+    window::WindowHandle window() const;
 
 private:
     class HelpWindow;
@@ -83,6 +85,8 @@ private:
     TroubleShooter* shooter_;
     std::unique_ptr<HelpWindow> window_;
     bool helpOpen_ = false;
-    ui::WindowHost& host_;
+    window::WindowHost& host_;
     HelpViewer* viewer_;
 };
+
+} // namespace troubleshooter

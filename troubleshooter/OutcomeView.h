@@ -2,6 +2,8 @@
 // recording fake in tests.
 #pragma once
 
+namespace troubleshooter {
+
 class OutcomeView {
 public:
     virtual ~OutcomeView() = default;
@@ -14,3 +16,5 @@ public:
     // Whether the help is open now, without waiting for anything.
     virtual bool HelpOpen() const = 0;
 };
+
+} // namespace troubleshooter

@@ -9,6 +9,10 @@
 #include "errors/ErrorText.h"
 #include "troubleshooter/BrickCalls.h"
 
+namespace troubleshooter {
+
+using errors::GetErrorText;
+
 namespace {
 
 // Composed log lines: a label (a port name of up to 259 characters and its words) and a
@@ -222,3 +226,5 @@ void TroubleShooter::WriteOsVersion()
     }
     LogFormat("%s\n", line);
 }
+
+} // namespace troubleshooter

@@ -16,6 +16,8 @@
 #include "platform/SystemInfo.h"
 #include "tessel/TesselApi.h"
 
+namespace troubleshooter {
+
 class BrickCalls;
 class OutcomeView;
 
@@ -117,3 +119,5 @@ private:
     platform::HostSystemInfo hostSystem_;
     platform::SystemInfo* system_;
 };
+
+} // namespace troubleshooter

@@ -7,6 +7,10 @@
 
 namespace ui {
 
+using errors::ErrorSink;
+
+using session::BrickSession;
+
 namespace {
 
 constexpr const char* kMacroCall = "bb_PlayNote(440,50,60)";

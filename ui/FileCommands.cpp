@@ -16,6 +16,9 @@
 
 namespace ui {
 
+using window::FileDialogRequest;
+using window::FileFilter;
+
 namespace {
 
 // The first entry is preselected.

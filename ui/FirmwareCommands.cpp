@@ -12,6 +12,8 @@
 
 namespace ui {
 
+using session::BrickSession;
+
 namespace {
 
 constexpr const char* kEnterBootMode = "boot rom";

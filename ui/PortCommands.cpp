@@ -11,6 +11,12 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+using errors::StatusToError;
+
+using window::kNoWindow;
+using window::WindowHandle;
+
 namespace {
 
 // The search offers no more ports than this; a question per port is already a lot.

@@ -9,6 +9,18 @@
 
 namespace ui {
 
+using troubleshooter::HelpLink;
+
+using window::Answer;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::kNoControlId;
+using window::kNoWindow;
+using window::StyleReadOnly;
+using window::WindowHandle;
+using window::WindowObject;
+
 WindowHandle RecordingHost::CreateDialogWindow(const DialogTemplate& layout, WindowObject* object)
 {
     // Known before the window is made: its initialisation already shows texts.
@@ -66,7 +78,9 @@ Answer RecordingHost::AskYesNoCancel(WindowHandle owner, const char* text, const
 {
     const Answer answer = inner_.AskYesNoCancel(owner, text, caption);
     record_.Question(caption, text,
-                     answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "cancel");
+                     answer == Answer::Yes  ? "yes"
+                     : answer == Answer::No ? "no"
+                                            : "cancel");
     return answer;
 }
 

@@ -18,27 +18,34 @@
 
 namespace ui {
 
-class RecordingHost final : public WindowHost {
+class RecordingHost final : public window::WindowHost {
 public:
-    RecordingHost(WindowHost& inner, SessionRecord& record) : inner_(inner), record_(record) {}
+    RecordingHost(window::WindowHost& inner, session::SessionRecord& record)
+        : inner_(inner), record_(record)
+    {
+    }
 
-    WindowHost& inner() const { return inner_; }
+    window::WindowHost& inner() const { return inner_; }
 
-    WindowHandle CreateDialogWindow(const DialogTemplate& layout, WindowObject* object) override;
-    WindowHandle CreatePlainWindow(const char* className, WindowObject* object) override
+    window::WindowHandle CreateDialogWindow(const window::DialogTemplate& layout,
+                                            window::WindowObject* object) override;
+    window::WindowHandle CreatePlainWindow(const char* className,
+                                           window::WindowObject* object) override
     {
         return inner_.CreatePlainWindow(className, object);
     }
-    void ShowWindow(WindowHandle window) override { inner_.ShowWindow(window); }
-    void DestroyWindow(WindowHandle window) override;
-    void SetWindowTitle(WindowHandle window, const char* title) override;
-    void Repaint(WindowHandle window) override { inner_.Repaint(window); }
+    void ShowWindow(window::WindowHandle window) override { inner_.ShowWindow(window); }
+    void DestroyWindow(window::WindowHandle window) override;
+    void SetWindowTitle(window::WindowHandle window, const char* title) override;
+    void Repaint(window::WindowHandle window) override { inner_.Repaint(window); }
 
-    bool PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override
+    bool PostMessage(window::WindowHandle window, window::Message message, window::WParam wParam,
+                     window::LParam lParam) override
     {
         return inner_.PostMessage(window, message, wParam, lParam);
     }
-    LResult SendMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override
+    window::LResult SendMessage(window::WindowHandle window, window::Message message,
+                                window::WParam wParam, window::LParam lParam) override
     {
         return inner_.SendMessage(window, message, wParam, lParam);
     }
@@ -46,125 +53,140 @@ public:
     int RunMessageLoop() override { return inner_.RunMessageLoop(); }
     bool PumpMessage() override { return inner_.PumpMessage(); }
 
-    void SetControlText(WindowHandle dialog, int id, const char* text) override;
-    std::uint32_t GetControlText(WindowHandle dialog, int id, char* buffer,
+    void SetControlText(window::WindowHandle dialog, int id, const char* text) override;
+    std::uint32_t GetControlText(window::WindowHandle dialog, int id, char* buffer,
                                  std::uint32_t size) override
     {
         return inner_.GetControlText(dialog, id, buffer, size);
     }
-    std::uint32_t GetControlTextLength(WindowHandle dialog, int id) override
+    std::uint32_t GetControlTextLength(window::WindowHandle dialog, int id) override
     {
         return inner_.GetControlTextLength(dialog, id);
     }
-    void SetCheck(WindowHandle dialog, int id, bool checked) override
+    void SetCheck(window::WindowHandle dialog, int id, bool checked) override
     {
         inner_.SetCheck(dialog, id, checked);
     }
-    bool IsChecked(WindowHandle dialog, int id) override { return inner_.IsChecked(dialog, id); }
-    void EnableControl(WindowHandle dialog, int id, bool enabled) override
+    bool IsChecked(window::WindowHandle dialog, int id) override
+    {
+        return inner_.IsChecked(dialog, id);
+    }
+    void EnableControl(window::WindowHandle dialog, int id, bool enabled) override
     {
         inner_.EnableControl(dialog, id, enabled);
     }
-    bool IsControlEnabled(WindowHandle dialog, int id) override
+    bool IsControlEnabled(window::WindowHandle dialog, int id) override
     {
         return inner_.IsControlEnabled(dialog, id);
     }
-    void ShowControl(WindowHandle dialog, int id, bool visible) override
+    void ShowControl(window::WindowHandle dialog, int id, bool visible) override
     {
         inner_.ShowControl(dialog, id, visible);
     }
-    bool IsControlVisible(WindowHandle dialog, int id) override
+    bool IsControlVisible(window::WindowHandle dialog, int id) override
     {
         return inner_.IsControlVisible(dialog, id);
     }
-    int ListAdd(WindowHandle dialog, int id, const char* text) override
+    int ListAdd(window::WindowHandle dialog, int id, const char* text) override
     {
         return inner_.ListAdd(dialog, id, text);
     }
-    void ListSelect(WindowHandle dialog, int id, int index) override
+    void ListSelect(window::WindowHandle dialog, int id, int index) override
     {
         inner_.ListSelect(dialog, id, index);
     }
-    int ListSelection(WindowHandle dialog, int id) override
+    int ListSelection(window::WindowHandle dialog, int id) override
     {
         return inner_.ListSelection(dialog, id);
     }
-    int ListCount(WindowHandle dialog, int id) override { return inner_.ListCount(dialog, id); }
-    void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
+    int ListCount(window::WindowHandle dialog, int id) override
+    {
+        return inner_.ListCount(dialog, id);
+    }
+    void SetEditSelection(window::WindowHandle dialog, int id, std::int32_t start,
                           std::int32_t end) override
     {
         inner_.SetEditSelection(dialog, id, start, end);
     }
-    void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
+    void GetEditSelection(window::WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override
     {
         inner_.GetEditSelection(dialog, id, start, end);
     }
-    void SetFocus(WindowHandle dialog, int id) override { inner_.SetFocus(dialog, id); }
-    int FocusedControl(WindowHandle dialog) override { return inner_.FocusedControl(dialog); }
+    void SetFocus(window::WindowHandle dialog, int id) override { inner_.SetFocus(dialog, id); }
+    int FocusedControl(window::WindowHandle dialog) override
+    {
+        return inner_.FocusedControl(dialog);
+    }
 
-    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override
+    void ReplaceEditText(window::WindowHandle dialog, int id, const char* text) override
     {
         inner_.ReplaceEditText(dialog, id, text);
     }
-    bool IsEditModified(WindowHandle dialog, int id) override
+    bool IsEditModified(window::WindowHandle dialog, int id) override
     {
         return inner_.IsEditModified(dialog, id);
     }
-    void SetEditModified(WindowHandle dialog, int id, bool modified) override
+    void SetEditModified(window::WindowHandle dialog, int id, bool modified) override
     {
         inner_.SetEditModified(dialog, id, modified);
     }
 
-    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+    void ShowProgress(window::WindowHandle dialog, int besideId, std::int32_t done,
                       std::int32_t total) override
     {
         inner_.ShowProgress(dialog, besideId, done, total);
     }
-    bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId, const char* const* paths,
-                         int count) override
+    bool ShowRecentFiles(window::WindowHandle dialog, int beforeId, int firstId,
+                         const char* const* paths, int count) override
     {
         return inner_.ShowRecentFiles(dialog, beforeId, firstId, paths, count);
     }
 
-    bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
-    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
-    void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
-    bool ChooseOpenFile(const FileDialogRequest& request) override;
-    bool ChooseSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(window::WindowHandle owner, const char* text, const char* caption) override;
+    window::Answer AskYesNoCancel(window::WindowHandle owner, const char* text,
+                                  const char* caption) override;
+    void ShowMessage(window::WindowHandle owner, const char* text, const char* caption) override;
+    bool ChooseOpenFile(const window::FileDialogRequest& request) override;
+    bool ChooseSaveFile(const window::FileDialogRequest& request) override;
     void Beep() override;
     std::uint32_t TickCount() override { return inner_.TickCount(); }
 
 private:
-    WindowHost& inner_;
-    SessionRecord& record_;
+    window::WindowHost& inner_;
+    session::SessionRecord& record_;
     // The read-only edits of each dialog: what the dialog shows, not what a person types.
-    std::map<WindowHandle, std::set<int>> shownTexts_;
+    std::map<window::WindowHandle, std::set<int>> shownTexts_;
 };
 
 // Records every help topic the Trouble Shooter asks the viewer to show.
-class RecordingHelpViewer final : public HelpViewer {
+class RecordingHelpViewer final : public troubleshooter::HelpViewer {
 public:
-    RecordingHelpViewer(HelpViewer& inner, SessionRecord& record) : inner_(inner), record_(record)
+    RecordingHelpViewer(troubleshooter::HelpViewer& inner, session::SessionRecord& record)
+        : inner_(inner), record_(record)
     {
     }
 
-    int OpenFile(WindowHandle owner, const char* file) override
+    int OpenFile(window::WindowHandle owner, const char* file) override
     {
         return inner_.OpenFile(owner, file);
     }
-    int RunMacro(WindowHandle owner, const char* file, const char* macro) override;
-    int Quit(WindowHandle owner, const char* file) override { return inner_.Quit(owner, file); }
+    int RunMacro(window::WindowHandle owner, const char* file, const char* macro) override;
+    int Quit(window::WindowHandle owner, const char* file) override
+    {
+        return inner_.Quit(owner, file);
+    }
 
 private:
-    HelpViewer& inner_;
-    SessionRecord& record_;
+    troubleshooter::HelpViewer& inner_;
+    session::SessionRecord& record_;
 };
 
 // Records the outcome a Trouble Shooter run arrives at and the topic it belongs to.
-class RecordingOutcomeView final : public OutcomeView {
+class RecordingOutcomeView final : public troubleshooter::OutcomeView {
 public:
-    RecordingOutcomeView(OutcomeView& inner, SessionRecord& record) : inner_(inner), record_(record)
+    RecordingOutcomeView(troubleshooter::OutcomeView& inner, session::SessionRecord& record)
+        : inner_(inner), record_(record)
     {
     }
 
@@ -173,8 +195,8 @@ public:
     bool HelpOpen() const override { return inner_.HelpOpen(); }
 
 private:
-    OutcomeView& inner_;
-    SessionRecord& record_;
+    troubleshooter::OutcomeView& inner_;
+    session::SessionRecord& record_;
 };
 
 } // namespace ui

@@ -13,6 +13,10 @@
 
 namespace ui {
 
+using errors::ErrorSink;
+
+using session::BrickSession;
+
 namespace {
 
 const tessel::Long kNoLibrary = static_cast<tessel::Long>(tessel::kLinkFailed);
@@ -21,28 +25,6 @@ constexpr const char* kClearCommand = "clear tasks clear subs";
 constexpr const char* kStartCommand = "start main";
 
 } // namespace
-
-bool TestClientDialog::PortReady()
-{
-    if (brickHandle_ == 0 || session_ == nullptr) {
-        ShowFailure("Port not open");
-        return false;
-    }
-    return true;
-}
-
-bool TestClientDialog::PortAndLibraryReady()
-{
-    if (brickHandle_ == 0) {
-        ShowFailure("Port not open");
-        return false;
-    }
-    if (session_ == nullptr) {
-        ShowError(static_cast<std::int32_t>(tessel::kLinkFailed), nullptr);
-        return false;
-    }
-    return true;
-}
 
 bool TestClientDialog::AutoClear(tessel::Short brickType)
 {

@@ -7,6 +7,11 @@
 
 namespace ui {
 
+using troubleshooter::HelpViewer;
+
+using window::FileDialogRequest;
+using window::FileFilter;
+
 namespace {
 
 constexpr const char* kSaveLogCaption = "Save Session Log";

@@ -18,6 +18,8 @@
 
 namespace ui {
 
+using session::BrickSession;
+
 namespace {
 
 // Every iteration carries at least this many spaces before its closing brace.

@@ -17,6 +17,38 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+
+using session::BrickSession;
+using session::SessionRecord;
+using window::Answer;
+using window::CommandId;
+using window::ControlKind;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::kIdCancel;
+using window::kMsgCommand;
+using window::kMsgDestroy;
+using window::kMsgInitDialog;
+using window::kMsgUser;
+using window::kNoControlId;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MenuItemSpec;
+using window::MenuSpec;
+using window::Message;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleHScroll;
+using window::StyleNone;
+using window::StyleReadOnly;
+using window::StyleVScroll;
+using window::WindowHandle;
+using window::WindowHost;
+using window::WParam;
+
 namespace {
 
 // The controls of dialog 101, in tab order. Geometry in dialog units of a 372 by 289 frame.
@@ -239,6 +271,7 @@ void TestClientDialog::OnUndelivered(Message message, WParam wParam, LParam lPar
     }
 }
 
+// Long: a switch with one case per command id of the dialog template.
 bool TestClientDialog::RouteCommand(int id)
 {
     switch (id) {
@@ -640,6 +673,28 @@ tessel::Long TestClientDialog::StartAsyncExec(ReaderWriter* object)
         ++execsInFlight_;
     }
     return code;
+}
+
+bool TestClientDialog::PortReady()
+{
+    if (brickHandle_ == 0 || session_ == nullptr) {
+        ShowFailure("Port not open");
+        return false;
+    }
+    return true;
+}
+
+bool TestClientDialog::PortAndLibraryReady()
+{
+    if (brickHandle_ == 0) {
+        ShowFailure("Port not open");
+        return false;
+    }
+    if (session_ == nullptr) {
+        ShowError(static_cast<std::int32_t>(tessel::kLinkFailed), nullptr);
+        return false;
+    }
+    return true;
 }
 
 void TestClientDialog::ShowStatus(const char* text)

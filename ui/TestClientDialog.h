@@ -32,8 +32,12 @@
 #include "window/DialogLayout.h"
 #include "window/Window.h"
 
+namespace session {
 class BrickSession;
+} // namespace session
+namespace troubleshooter {
 class HelpViewer;
+} // namespace troubleshooter
 class IError;
 class ReaderWriter;
 
@@ -95,11 +99,12 @@ inline constexpr int kDialogTemplateId = 101;
 inline constexpr int kMenuId = 202;
 
 // Custom messages. +1 is posted by the dialog itself, +2 to +4 by the library callbacks.
-inline constexpr Message kMsgStressNext = kMsgUser + 1;       // 0, 0
-inline constexpr Message kMsgDownloadProgress = kMsgUser + 2; // status, commands so far
-inline constexpr Message kMsgExecResult = kMsgUser + 3;       // status, ReaderWriter*
-inline constexpr Message kMsgBrickMessage = kMsgUser + 4;     // status, message number
-inline constexpr Message kMsgUserLast = kMsgUser + 10;        // +0, +5..+10: ignored
+inline constexpr window::Message kMsgStressNext = window::kMsgUser + 1; // 0, 0
+inline constexpr window::Message kMsgDownloadProgress =
+    window::kMsgUser + 2;                                                 // status, commands so far
+inline constexpr window::Message kMsgExecResult = window::kMsgUser + 3;   // status, ReaderWriter*
+inline constexpr window::Message kMsgBrickMessage = window::kMsgUser + 4; // status, message number
+inline constexpr window::Message kMsgUserLast = window::kMsgUser + 10;    // +0, +5..+10: ignored
 
 // Brick list entries and source list entries, in index order.
 enum BrickListIndex : int { BrickListRover = 0, BrickListOnyx2 = 1 };
@@ -111,7 +116,7 @@ enum SourceListIndex : int {
 };
 
 // The layout of dialog 101 with menu 202.
-const DialogTemplate& TestClientDialogTemplate();
+const window::DialogTemplate& TestClientDialogTemplate();
 
 // Texts shown in the title and the About box.
 inline constexpr const char* kDialogCaption = "Tessel Test Client";
@@ -125,11 +130,11 @@ inline constexpr std::uint32_t kBrickNameSize = 256; // DetectBrick's name buffe
 // call can receive it and not changed while the library may call back, so the library's
 // threads read it without a lock.
 struct PostTarget {
-    WindowHost* host = nullptr;
-    WindowHandle window = kNoWindow;
+    window::WindowHost* host = nullptr;
+    window::WindowHandle window = window::kNoWindow;
 };
 
-class TestClientDialog final : public WindowObject {
+class TestClientDialog final : public window::WindowObject {
 public:
     // The settings reader: splits commandLine (the whole line, the program path in double
     // quotes first) into the settings path and the file to open, reads the dialog's
@@ -137,7 +142,8 @@ public:
     // The window does not exist yet; Create makes it.
     // record: where what the session shows is kept, when the program shares it with its
     // window host; null: the dialog keeps a record of its own.
-    TestClientDialog(WindowHost& host, const char* commandLine, SessionRecord* record = nullptr);
+    TestClientDialog(window::WindowHost& host, const char* commandLine,
+                     session::SessionRecord* record = nullptr);
     ~TestClientDialog() override;
 
     TestClientDialog(const TestClientDialog&) = delete;
@@ -147,17 +153,19 @@ public:
     // the host could not make the window.
     bool Create();
 
-    bool OnMessage(Message message, WParam wParam, LParam lParam, LResult& result) override;
-    void OnUndelivered(Message message, WParam wParam, LParam lParam) override;
+    bool OnMessage(window::Message message, window::WParam wParam, window::LParam lParam,
+                   window::LResult& result) override;
+    void OnUndelivered(window::Message message, window::WParam wParam,
+                       window::LParam lParam) override;
 
     // --- read access, for the hosts and the tests ---------------------------------------
     // The host the dialog talks to: the host it was given, behind the recording one.
-    WindowHost& host() const { return host_; }
+    window::WindowHost& host() const { return host_; }
     // What the session showed and what was done, in order; both hosts read it from here.
-    SessionRecord& record() { return record_; }
-    BrickSession* session() const { return session_; }
+    session::SessionRecord& record() { return record_; }
+    session::BrickSession* session() const { return session_; }
     // Where the session pointer lives, for adapters that must see it cleared.
-    BrickSession* const* sessionSlot() const { return &session_; }
+    session::BrickSession* const* sessionSlot() const { return &session_; }
     tessel::Long brickHandle() const { return brickHandle_; }
     const char* currentFile() const { return currentFile_; }
     const char* firmwareDir() const { return firmwareDir_; }
@@ -177,8 +185,8 @@ public:
 
     // The help viewer a Trouble Shooter run opens its topics in; the host gives it (null: the
     // help cannot open, and a run ends after its diagnosis). Not owned.
-    void SetHelpViewer(HelpViewer* viewer);
-    HelpViewer* helpViewer() const { return helpViewer_; }
+    void SetHelpViewer(troubleshooter::HelpViewer* viewer);
+    troubleshooter::HelpViewer* helpViewer() const { return helpViewer_; }
 
     // Whether a handler showed a failure (ShowFailure, ShowError) since the last reset; the
     // headless host judges each command by it.
@@ -198,7 +206,7 @@ public:
     // caller may go on: No, or Yes and the text was saved.
     bool SaveChangesFirst();
     // WM_USER+0 to +10.
-    void OnCustomMessage(Message message, WParam wParam, LParam lParam);
+    void OnCustomMessage(window::Message message, window::WParam wParam, window::LParam lParam);
     // Runs the handler of a command id; false for an id without one.
     bool RouteCommand(int id);
 
@@ -216,9 +224,6 @@ public:
     // a zero byte in it) is refused with the reason in the status box. currentFile is left
     // alone.
     bool LoadScriptFile(const char* path);
-    // Asks for a script file to open or to save into path (size bytes, holding the name to
-    // offer); false when the user cancelled or the name does not fit a path.
-    bool ChooseScriptFile(bool save, char* path, std::uint32_t size);
     // Translates text as a Script for brickType and executes it on brickHandle.
     tessel::Long RunCommand(const char* text, tessel::Short brickType);
     // The whole content of file as a terminated text; null for a null file, a failed open
@@ -235,13 +240,6 @@ public:
     bool PortReady();
     // The same test told apart: no port shows "Port not open", no library the link failure.
     bool PortAndLibraryReady();
-    // Clears the brick's tasks and subroutines when Auto Clear is checked; false, with the
-    // failure shown and the Trouble Shooter offered, when clearing failed.
-    bool AutoClear(tessel::Short brickType);
-    // The editor's text translated for the open port, the caller's to release. Null when no
-    // port is open, the editor is empty, translation failed (shown, the caret placed at the
-    // error) or it produced no code ("No code").
-    ReaderWriter* TranslateEditorForRun(bool offerTroubleShooter);
 
     // Status box (1003): one message at a time, each replacing the last.
     void ShowStatus(const char* text);
@@ -300,6 +298,13 @@ public:
     // result is released by this handler.
     void OnExecResult(std::int32_t status, ReaderWriter* result);
     void OnBrickMessage(std::int32_t status, std::int32_t number);
+    // Clears the brick's tasks and subroutines when Auto Clear is checked; false, with the
+    // failure shown and the Trouble Shooter offered, when clearing failed.
+    bool AutoClear(tessel::Short brickType);
+    // The editor's text translated for the open port, the caller's to release. Null when no
+    // port is open, the editor is empty, translation failed (shown, the caret placed at the
+    // error) or it produced no code ("No code").
+    ReaderWriter* TranslateEditorForRun(bool offerTroubleShooter);
 
     // --- firmware (FirmwareCommands.cpp) -------------------------------------------------
     void OnDownloadFirmware();
@@ -327,6 +332,9 @@ public:
     void OnFileSaveAs();
     // The write step: editor text to path, which becomes currentFile.
     void WriteEditorFile(const char* path);
+    // Asks for a script file to open or to save into path (size bytes, holding the name to
+    // offer); false when the user cancelled or the name does not fit a path.
+    bool ChooseScriptFile(bool save, char* path, std::uint32_t size);
     // Open's last step, for a chosen path and for an entry of the recent files.
     void OpenScriptFile(const char* path);
     // The recent files: read from their state file when the window opens, one put first
@@ -359,18 +367,19 @@ public:
     bool QuietRepair(std::int32_t status);
 
 private:
+    // Frame helpers (TestClientDialog.cpp).
     void ShowStatusV(const char* format, va_list args, bool failure);
     void SetCurrentFile(const char* path);
 
     // Declared before host_: every call of the dialog to its host passes the recorder.
-    std::unique_ptr<SessionRecord> ownRecord_;
-    SessionRecord& record_;
+    std::unique_ptr<session::SessionRecord> ownRecord_;
+    session::SessionRecord& record_;
     RecordingHost recorder_;
-    WindowHost& host_;
+    window::WindowHost& host_;
     PostTarget postTarget_;
 
     // Owned; deleted when the window is destroyed. May be null.
-    BrickSession* session_ = nullptr;
+    session::BrickSession* session_ = nullptr;
     tessel::Long brickHandle_ = 0; // 0: no port open
     std::int32_t downloadTotal_ = 0;
     char firmwareDir_[kPathSize] = {};
@@ -400,7 +409,7 @@ private:
     int downloadsInFlight_ = 0;
     int execsInFlight_ = 0;
     bool failureShown_ = false;
-    HelpViewer* helpViewer_ = nullptr;
+    troubleshooter::HelpViewer* helpViewer_ = nullptr;
     // The viewer as a Trouble Shooter run uses it: the topics it shows are recorded.
     std::unique_ptr<RecordingHelpViewer> recordedViewer_;
 };

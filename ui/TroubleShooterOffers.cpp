@@ -10,6 +10,18 @@
 
 namespace ui {
 
+using errors::GetErrorText;
+using errors::StatusToError;
+
+using session::BrickSession;
+using session::SessionRecord;
+using troubleshooter::BrickCalls;
+using troubleshooter::HelpLink;
+using troubleshooter::HelpViewer;
+using troubleshooter::SessionBrickCalls;
+using troubleshooter::TroubleShooter;
+using window::WindowHost;
+
 namespace {
 
 constexpr const char* kOfferCaption = "Diagnostics";

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace window {
 
 enum class ControlKind : std::uint8_t {
     Label,     // static text
@@ -79,4 +79,4 @@ struct DialogTemplate {
     }
 };
 
-} // namespace ui
+} // namespace window

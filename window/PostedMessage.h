@@ -8,7 +8,7 @@
 
 #include "window/Window.h"
 
-namespace ui {
+namespace window {
 
 struct PostedMessage {
     WindowHandle window;
@@ -61,4 +61,4 @@ inline void RetireWindow(std::mutex& mutex, std::set<WindowHandle>& live,
     object.DetachWindow();
 }
 
-} // namespace ui
+} // namespace window

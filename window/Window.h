@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace window {
 
 using Message = std::uint32_t;
 using WParam = std::uintptr_t;
@@ -206,4 +206,4 @@ public:
     virtual std::uint32_t TickCount() = 0;
 };
 
-} // namespace ui
+} // namespace window

@@ -52,6 +52,8 @@ std::string SealRecord(std::string_view record)
     return std::string(record) + tail;
 }
 
+// Long: the firmware image record by record (version, data, end), each checked against its
+// checksum.
 Program ReadFirmware(int brickType, std::string_view image)
 {
     Program program;

@@ -197,6 +197,8 @@ std::vector<Token> Lexer::run(std::string_view source)
     return out;
 }
 
+// Long: the directives (include, define, undef, the conditionals) scanned in one loop, one branch
+// each.
 void Lexer::scan(std::string_view text, std::int32_t origin, std::vector<Token>& out)
 {
     Scanner s(text, origin);
@@ -328,6 +330,7 @@ void Lexer::include(const Directive& directive, std::int32_t offset, std::vector
     --includeDepth_;
 }
 
+// Long: one branch per directive and macro form, expanded in token order under the depth guard.
 void Lexer::expand(const Token* tokens, std::size_t count, int macroDepth, std::vector<Token>& out)
 {
     for (std::size_t i = 0; i < count; ++i) {

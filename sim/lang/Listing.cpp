@@ -22,6 +22,7 @@ int NameOf(const std::vector<int>& table, int index)
                : 0;
 }
 
+// Long: a listing block's records in their order: header, jump targets, one record per command.
 void WriteBlock(std::string& out, const char* name, const char* kind, int number,
                 const std::uint8_t* code, std::size_t size, const ListingInfo& info,
                 const ListingInfo::Block* block)

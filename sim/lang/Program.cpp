@@ -176,6 +176,8 @@ const Routine* Program::find(RoutineKind routineKind, int number) const
     return nullptr;
 }
 
+// Long: the object format read line by line: its header, then one branch per record (task, sub,
+// cmd, end).
 ParseResult ParseObject(std::string_view text, Program& out)
 {
     out = Program{};

@@ -121,6 +121,8 @@ void Compiler::SetAt(std::vector<int>& table, int index, int value)
     table[static_cast<std::size_t>(index)] = value;
 }
 
+// Long: the program body, one branch per top-level part (declarations, main, tasks, subs), then its
+// closing checks.
 void Compiler::compileProgram()
 {
     take(); // program
@@ -220,6 +222,7 @@ void Compiler::skipBlock()
     }
 }
 
+// Long: one branch per kind of declaration (const, var, timer, counter, event, semaphore).
 void Compiler::declaration(bool local)
 {
     const Token& keyword = take();

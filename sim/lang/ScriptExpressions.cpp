@@ -91,6 +91,7 @@ std::int16_t Compiler::Wrap(long value)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
+// Long: one branch per binary operator, each folding constants as the brick computes.
 int Compiler::combine(const Token& op, int left, int right)
 {
     const std::string_view p = op.text();
@@ -183,6 +184,7 @@ int Compiler::combine(const Token& op, int left, int right)
     syntax(op);
 }
 
+// Long: one branch per unary operator and primary expression form.
 int Compiler::unary()
 {
     const Token& t = peek();

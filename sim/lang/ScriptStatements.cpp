@@ -33,6 +33,7 @@ void Compiler::statement(int depth)
     localTemps_ = liveLocal;
 }
 
+// Long: one branch per statement form of the language, in the order the grammar lists them.
 void Compiler::statementBody(int depth, const Token& t)
 {
     if (t.is("{")) {
@@ -317,6 +318,7 @@ void Compiler::compileImmediate()
     block_->sourceOffsets = std::move(sourceOffsets_);
 }
 
+// Long: one branch per immediate command word (sound, clear, start, stop, ...).
 void Compiler::immediateCommand()
 {
     const Token& t = peek();

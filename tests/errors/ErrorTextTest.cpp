@@ -8,6 +8,11 @@
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
+using errors::ErrorSink;
+using errors::GetErrorText;
+using errors::kErrorTextSize;
+using errors::StatusToError;
+
 namespace {
 
 std::string Text(std::uint32_t packed, IError* sink = nullptr)

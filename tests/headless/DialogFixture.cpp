@@ -39,7 +39,7 @@ void DialogFixture::StartOnCom1(const std::string& brickLines)
 
 void DialogFixture::Stop(bool settle)
 {
-    if (dialog_ && dialog_->handle() != ui::kNoWindow) {
+    if (dialog_ && dialog_->handle() != window::kNoWindow) {
         if (settle) {
             Settle();
         }

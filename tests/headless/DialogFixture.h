@@ -46,7 +46,7 @@ protected:
 
     ui::TestClientDialog& dialog() { return *dialog_; }
     ui::HeadlessHost& host() { return *host_; }
-    ui::WindowHandle window() { return dialog_->handle(); }
+    window::WindowHandle window() { return dialog_->handle(); }
     const std::string& dir() const { return temp_.path(); }
 
     // A click as the user makes it; fails the test when the control is disabled.
@@ -54,7 +54,7 @@ protected:
     {
         ASSERT_TRUE(host_->Click(window(), id)) << "control " << id << " is disabled";
     }
-    void Command(int id) { host_->SendMessage(window(), ui::kMsgCommand, ui::MakeCommand(id), 0); }
+    void Command(int id) { host_->SendMessage(window(), window::kMsgCommand, window::MakeCommand(id), 0); }
     void SetText(int id, const std::string& text)
     {
         host_->SetControlText(window(), id, text.c_str());

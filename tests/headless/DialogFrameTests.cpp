@@ -11,7 +11,9 @@
 #include "tessel/ReaderWriter.h"
 
 using namespace ui;
+using namespace window;
 using commands_test::DialogFixture;
+using session::BrickSession;
 using DialogFrame = DialogFixture;
 
 TEST_F(DialogFrame, ReadEditorTextAndLoadScriptFileKeepWholeTexts)

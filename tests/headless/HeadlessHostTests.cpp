@@ -18,6 +18,7 @@
 #include "workspace/MemoryFile.h"
 
 using namespace ui;
+using namespace window;
 
 namespace {
 

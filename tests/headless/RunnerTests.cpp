@@ -9,6 +9,7 @@
 #include "ui/headless/HeadlessRunner.h"
 
 using namespace ui;
+using namespace window;
 
 TEST(RunnerEscapes, ControlCharactersAreWrittenAsEscapes)
 {

@@ -36,7 +36,7 @@ public:
     };
 
     void QueueAnswer(bool yes) { answers_.push_back(yes); }
-    void QueueThreeWay(ui::Answer answer) { threeWay_.push_back(answer); }
+    void QueueThreeWay(window::Answer answer) { threeWay_.push_back(answer); }
     void QueueFile(const QString& path) { files_.push_back(path); }
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
@@ -45,12 +45,13 @@ public:
         return questions.back().answer;
     }
     // With nothing queued: No.
-    ui::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                  const QString& text) override
     {
-        const ui::Answer answer = threeWay_.empty() ? ui::Answer::No : threeWay_.front();
+        const window::Answer answer = threeWay_.empty() ? window::Answer::No : threeWay_.front();
         if (!threeWay_.empty())
             threeWay_.pop_front();
-        questions.push_back({owner, caption, text, answer == ui::Answer::Yes});
+        questions.push_back({owner, caption, text, answer == window::Answer::Yes});
         return answer;
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override {}
@@ -75,31 +76,32 @@ private:
     }
 
     std::deque<bool> answers_;
-    std::deque<ui::Answer> threeWay_;
+    std::deque<window::Answer> threeWay_;
     std::deque<QString> files_;
 };
 
 // Records every message it receives and every one handed back undelivered.
-class RecordingObject final : public ui::WindowObject {
+class RecordingObject final : public window::WindowObject {
 public:
     struct Received {
-        ui::Message message;
-        ui::WParam wParam;
-        ui::LParam lParam;
+        window::Message message;
+        window::WParam wParam;
+        window::LParam lParam;
     };
 
-    bool OnMessage(ui::Message message, ui::WParam wParam, ui::LParam lParam,
-                   ui::LResult& result) override
+    bool OnMessage(window::Message message, window::WParam wParam, window::LParam lParam,
+                   window::LResult& result) override
     {
         received.push_back({message, wParam, lParam});
         result = 0;
         return true;
     }
-    void OnUndelivered(ui::Message message, ui::WParam wParam, ui::LParam lParam) override
+    void OnUndelivered(window::Message message, window::WParam wParam,
+                       window::LParam lParam) override
     {
         undelivered.push_back({message, wParam, lParam});
     }
-    int count(ui::Message message) const
+    int count(window::Message message) const
     {
         return int(std::count_if(received.begin(), received.end(),
                                  [message](const Received& r) { return r.message == message; }));

@@ -25,6 +25,8 @@
 #include "ui/qt/QtHost.h"
 #include "workspace/LiveObjects.h"
 
+using troubleshooter::HelpViewer;
+
 namespace {
 
 // Ample for any report of the simulated library, even under the sanitizers.
@@ -47,7 +49,8 @@ public:
         threads.push_back(QThread::currentThread());
         scripted.ShowMessage(owner, caption, text);
     }
-    ui::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                  const QString& text) override
     {
         threads.push_back(QThread::currentThread());
         return scripted.AskYesNoCancel(owner, caption, text);
@@ -91,7 +94,7 @@ private:
     ThreadNotingAnswerer answerer_;
     std::unique_ptr<ui::QtHost> host_;
     std::unique_ptr<ui::DialogThread> thread_;
-    std::atomic<ui::WindowHandle> handle_{ui::kNoWindow};
+    std::atomic<window::WindowHandle> handle_{window::kNoWindow};
     // The dialog thread's, read on the GUI thread only once it has ended.
     bool libraryLoaded_ = false;
     std::thread::id dialogThreadId_;
@@ -103,10 +106,10 @@ void tst_DialogThread::start(const std::string& scenario, const std::string& por
     QVERIFY(folder_->isValid());
     host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     host_->SetAnswerer(&answerer_);
-    handle_ = ui::kNoWindow;
+    handle_ = window::kNoWindow;
     const std::string commandLine = folder_->commandLine();
     thread_ = std::make_unique<ui::DialogThread>(
-        *host_, [this, commandLine](ui::WindowHost& host, HelpViewer& helpViewer) {
+        *host_, [this, commandLine](window::WindowHost& host, HelpViewer& helpViewer) {
             // As the program's dialog thread does.
             dialogThreadId_ = std::this_thread::get_id();
             ui::TestClientDialog dialog(host, commandLine.c_str());
@@ -196,7 +199,7 @@ void tst_DialogThread::troubleShooterReachesItsHelp()
     QTRY_VERIFY(!thread_->host().BusyShown());
     help.CloseByUser();
     QTRY_VERIFY_WITH_TIMEOUT(!help.IsOpen(), kReportMs);
-    QTRY_COMPARE(host_->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+    QTRY_COMPARE(host_->FindWindowOfClass("trbl_wnd"), window::kNoWindow);
     QVERIFY(window() != nullptr);
 }
 

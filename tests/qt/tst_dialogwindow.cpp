@@ -61,7 +61,7 @@ private:
         return once;
     }
 
-    const ui::DialogTemplate& layout_ = ui::TestClientDialogTemplate();
+    const window::DialogTemplate& layout_ = ui::TestClientDialogTemplate();
     std::unique_ptr<DialogWindow> window_;
     std::unique_ptr<QSignalSpy> commands_;
 };
@@ -92,8 +92,8 @@ void tst_DialogWindow::windowAndControls()
                                    "QComboBox", "QCheckBox", "QRadioButton", "QPushButton"};
     QList<int> ids;
     for (int i = 0; i < layout_.controlCount; ++i) {
-        const ui::ControlSpec& spec = layout_.controls[i];
-        if (spec.id == ui::kNoControlId)
+        const window::ControlSpec& spec = layout_.controls[i];
+        if (spec.id == window::kNoControlId)
             continue;
         ids << spec.id;
         const QByteArray row = QByteArray::number(spec.id);
@@ -111,8 +111,8 @@ void tst_DialogWindow::windowAndControls()
             caption = edit->toPlainText();
         }
         QCOMPARE(caption, QString::fromLatin1(spec.caption));
-        QVERIFY2(widget->isEnabled() != bool(spec.style & ui::StyleDisabled), row);
-        const bool visible = !(spec.style & ui::StyleHidden);
+        QVERIFY2(widget->isEnabled() != bool(spec.style & window::StyleDisabled), row);
+        const bool visible = !(spec.style & window::StyleHidden);
         QVERIFY2(widget->isVisible() == visible && widget->isHidden() != visible, row);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             button->click();
@@ -155,12 +155,12 @@ void tst_DialogWindow::menu()
     const QList<QAction*> menus = window_->menuBar()->actions();
     QCOMPARE(menus.size(), layout_.menuCount);
     for (int m = 0; m < layout_.menuCount; ++m) {
-        const ui::MenuSpec& spec = layout_.menus[m];
+        const window::MenuSpec& spec = layout_.menus[m];
         QCOMPARE(menus[m]->text(), QString::fromLatin1(spec.caption));
         const QList<QAction*> items = menus[m]->menu()->actions();
         QCOMPARE(items.size(), spec.itemCount);
         for (int i = 0; i < spec.itemCount; ++i) {
-            const ui::MenuItemSpec& item = spec.items[i];
+            const window::MenuItemSpec& item = spec.items[i];
             QCOMPARE(items[i]->isSeparator(), item.caption == nullptr);
             if (item.caption == nullptr)
                 continue;
@@ -190,9 +190,9 @@ void tst_DialogWindow::checkBoxEscapeAndCloseBox()
 
     // Escape and the close box both send Cancel; the dialog decides, so the window stays.
     QTest::keyClick(window_->control(1015), Qt::Key_Escape);
-    QVERIFY(sentOnly(ui::kIdCancel));
+    QVERIFY(sentOnly(window::kIdCancel));
     QVERIFY(!window_->close());
-    QVERIFY(window_->isVisible() && sentOnly(ui::kIdCancel));
+    QVERIFY(window_->isVisible() && sentOnly(window::kIdCancel));
     window_->allowClose();
     QVERIFY(window_->close());
 }
@@ -235,19 +235,24 @@ void tst_DialogWindow::keyboard()
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
 
-    const QList<QPair<QKeySequence, int>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
-    };
-    for (const auto& [keys, id] : shortcuts) {
-        QCOMPARE(window_->menuAction(id)->shortcut(), keys);
-        editor->setFocus();
-        QTest::keySequence(window_.get(), keys);
-        QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
+    // Every shortcut the template gives a menu item sends that item's command alone.
+    const window::DialogTemplate& layout = ui::TestClientDialogTemplate();
+    int shortcuts = 0;
+    for (int m = 0; m < layout.menuCount; ++m) {
+        for (int i = 0; i < layout.menus[m].itemCount; ++i) {
+            const window::MenuItemSpec& item = layout.menus[m].items[i];
+            if (item.caption == nullptr || item.shortcut == nullptr) {
+                continue;
+            }
+            const QKeySequence keys(QString::fromUtf8(item.shortcut));
+            QCOMPARE(window_->menuAction(item.id)->shortcut(), keys);
+            editor->setFocus();
+            QTest::keySequence(window_.get(), keys);
+            QVERIFY2(sentOnly(item.id), item.shortcut);
+            ++shortcuts;
+        }
     }
+    QVERIFY(shortcuts >= 5);
 }
 
 // Every menu title has an access key of its own, and so has every item within its menu.

@@ -21,6 +21,8 @@
 #include "ui/qt/HistoryWindow.h"
 #include "ui/qt/QtHost.h"
 
+using session::SessionRecord;
+
 class tst_HistoryWindow : public QObject {
     Q_OBJECT
 

@@ -92,7 +92,7 @@ void tst_QtHelpViewer::topicsLinksAndClose()
 {
     ui::QtHost host(kHelpDirectory);
     RecordingObject link;
-    const ui::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
+    const window::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
     QtHelpViewer& viewer = host.helpViewer();
     QCOMPARE(viewer.OpenFile(owner, "missing.hlp"), 0);
     QCOMPARE(viewer.OpenFile(owner, ""), 0);
@@ -131,12 +131,12 @@ void tst_QtHelpViewer::topicsLinksAndClose()
     viewer.FollowLink(QUrl(QStringLiteral("cmd:2002")));
     QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_ok"))"), 0);
     QVERIFY(!viewer.window()->isVisible());
-    QTRY_COMPARE(link.count(ui::kMsgCommand), 4);
+    QTRY_COMPARE(link.count(window::kMsgCommand), 4);
     QTest::qWait(0);
     QList<QPair<int, int>> sent;
     for (const RecordingObject::Received& r : link.received) {
-        if (r.message == ui::kMsgCommand)
-            sent.append({ui::CommandId(r.wParam), int(r.lParam)});
+        if (r.message == window::kMsgCommand)
+            sent.append({window::CommandId(r.wParam), int(r.lParam)});
     }
     QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
     QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
@@ -176,7 +176,7 @@ void tst_QtHelpViewer::troubleShooterRunFollowsLinks()
                  QStringLiteral("Error (0xe0050421) from Tessel driver: "
                                 "IDSTATUS_RESULT_NOTOWER.\nUse Trouble Shooter?"));
         // The hidden window went with the run.
-        QCOMPARE(run.host.FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+        QCOMPARE(run.host.FindWindowOfClass("trbl_wnd"), window::kNoWindow);
     }
     // The tower and the brick answer, so each test opens its success topic.
     QCOMPARE(topics.size(), 3);
@@ -214,10 +214,10 @@ void tst_QtHelpViewer::exitDuringARunWaitsForTheRunToEnd()
     QVERIFY(sessionDuringRun);
     QVERIFY(!run.viewer.IsOpen());
     QVERIFY(run.dialog.session() != nullptr);
-    QVERIFY(run.dialog.handle() != ui::kNoWindow);
+    QVERIFY(run.dialog.handle() != window::kNoWindow);
     // The exit then goes ahead.
     QCOMPARE(run.host.RunMessageLoop(), 0);
-    QCOMPARE(run.dialog.handle(), ui::kNoWindow);
+    QCOMPARE(run.dialog.handle(), window::kNoWindow);
     QVERIFY(run.dialog.session() == nullptr);
 }
 

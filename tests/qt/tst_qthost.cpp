@@ -22,9 +22,9 @@ using qt_test::RecordingObject;
 
 namespace {
 
-constexpr ui::Message kTestMessage = ui::kMsgUser + 7;
+constexpr window::Message kTestMessage = window::kMsgUser + 7;
 
-std::string Text(ui::QtHost& host, ui::WindowHandle window, int id, std::uint32_t size = 4096)
+std::string Text(ui::QtHost& host, window::WindowHandle window, int id, std::uint32_t size = 4096)
 {
     std::vector<char> buffer(size);
     return std::string(buffer.data(), host.GetControlText(window, id, buffer.data(), size));
@@ -57,7 +57,8 @@ private:
 
     std::unique_ptr<ui::QtHost> host_;
     std::unique_ptr<RecordingObject> object_;
-    ui::WindowHandle dialog_ = ui::kNoWindow; // the test client's window, made for each test
+    window::WindowHandle dialog_ =
+        window::kNoWindow; // the test client's window, made for each test
 };
 
 void tst_QtHost::init()
@@ -65,17 +66,17 @@ void tst_QtHost::init()
     host_ = std::make_unique<ui::QtHost>("");
     object_ = std::make_unique<RecordingObject>();
     dialog_ = host_->CreateDialogWindow(ui::TestClientDialogTemplate(), object_.get());
-    QVERIFY(dialog_ != ui::kNoWindow);
+    QVERIFY(dialog_ != window::kNoWindow);
     QCOMPARE(object_->handle(), dialog_);
-    QCOMPARE(object_->count(ui::kMsgInitDialog), 1);
+    QCOMPARE(object_->count(window::kMsgInitDialog), 1);
 }
 
 // Every test ends by destroying the dialog window, which its object hears of once.
 void tst_QtHost::cleanup()
 {
     host_->DestroyWindow(dialog_);
-    QCOMPARE(object_->handle(), ui::kNoWindow);
-    QCOMPARE(object_->count(ui::kMsgDestroy), 1);
+    QCOMPARE(object_->handle(), window::kNoWindow);
+    QCOMPARE(object_->count(window::kMsgDestroy), 1);
     QVERIFY(!host_->WindowExists(dialog_));
     host_.reset();
 }
@@ -83,13 +84,13 @@ void tst_QtHost::cleanup()
 void tst_QtHost::postFromOtherThreadsArrivesInOrder()
 {
     RecordingObject object;
-    const ui::WindowHandle window = host_->CreatePlainWindow("test", &object);
+    const window::WindowHandle window = host_->CreatePlainWindow("test", &object);
     constexpr int kPerThread = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([this, window, t] {
             for (int i = 0; i < kPerThread; ++i)
-                host_->PostMessage(window, kTestMessage, ui::WParam(t), ui::LParam(i));
+                host_->PostMessage(window, kTestMessage, window::WParam(t), window::LParam(i));
         });
     }
     for (std::thread& thread : threads)
@@ -98,7 +99,7 @@ void tst_QtHost::postFromOtherThreadsArrivesInOrder()
     int next[3] = {0, 0, 0};
     for (const RecordingObject::Received& r : object.received) {
         if (r.message == kTestMessage)
-            QCOMPARE(r.lParam, ui::LParam(next[r.wParam]++));
+            QCOMPARE(r.lParam, window::LParam(next[r.wParam]++));
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
     host_->DestroyWindow(window);
@@ -108,16 +109,16 @@ void tst_QtHost::destroyHandsQueuedMessagesBack()
 {
     RecordingObject first;
     RecordingObject second;
-    const ui::WindowHandle a = host_->CreatePlainWindow("a", &first);
-    const ui::WindowHandle b = host_->CreatePlainWindow("b", &second);
+    const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
+    const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
     QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11));
     QVERIFY(host_->PostMessage(b, kTestMessage, 2, 22));
     QVERIFY(host_->PostMessage(a, kTestMessage, 3, 33));
     host_->DestroyWindow(a);
     // The destroyed window's messages come back to its object, never to a handler.
     QCOMPARE(first.undelivered.size(), std::size_t(2));
-    QCOMPARE(first.undelivered[0].lParam, ui::LParam(11));
-    QCOMPARE(first.undelivered[1].lParam, ui::LParam(33));
+    QCOMPARE(first.undelivered[0].lParam, window::LParam(11));
+    QCOMPARE(first.undelivered[1].lParam, window::LParam(33));
     QTRY_COMPARE(second.count(kTestMessage), 1);
     QTest::qWait(0);
     QCOMPARE(first.count(kTestMessage), 0);
@@ -279,7 +280,7 @@ void tst_QtHost::answerer()
     qt_test::ScriptedAnswerer answerer;
     host_->SetAnswerer(&answerer);
     char path[16] = "keep";
-    ui::FileDialogRequest request;
+    window::FileDialogRequest request;
     request.path = path;
     request.size = sizeof path;
     answerer.QueueFile(QStringLiteral("/tmp/0123456789")); // 15 bytes and the terminator

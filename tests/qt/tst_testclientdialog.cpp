@@ -104,7 +104,7 @@ void tst_TestClientDialog::start(const std::string& scenario, const std::string&
 void tst_TestClientDialog::cleanup()
 {
     // Reports on their way are handled first, as the running program would.
-    if (dialog_ && dialog_->handle() != ui::kNoWindow)
+    if (dialog_ && dialog_->handle() != window::kNoWindow)
         QTRY_COMPARE_WITH_TIMEOUT(dialog_->operationsInFlight(), 0, kReportMs);
     dialog_.reset();
     host_.reset();
@@ -186,11 +186,11 @@ void tst_TestClientDialog::fileMenuKeepsTheLastFiveFiles()
     editor()->setFocus();
     QTest::keyClicks(editor(), "x");
     const QString edited = editor()->toPlainText();
-    answerer_.QueueThreeWay(ui::Answer::Cancel);
+    answerer_.QueueThreeWay(window::Answer::Cancel);
     window()->menuAction(ui::IdRecentFile1 + 1)->trigger();
     QCOMPARE(answerer_.questions.back().text, QStringLiteral("Save changes to second.onyx2?"));
     QCOMPARE(editor()->toPlainText(), edited);
-    answerer_.QueueThreeWay(ui::Answer::No);
+    answerer_.QueueThreeWay(window::Answer::No);
     window()->menuAction(ui::IdRecentFile1 + 1)->trigger();
     QCOMPARE(editor()->toPlainText(), QStringLiteral("// first\n"));
     QCOMPARE(window()->title(), QStringLiteral("Tessel Test Client - first.onyx2"));
@@ -300,7 +300,8 @@ void tst_TestClientDialog::unsavedWorkIsAskedAbout_data()
     QTest::addColumn<bool>("named"); // a current file, or "Untitled"
 
     for (const char* how : {"Escape", "close box", "Exit", "New", "Open"}) {
-        for (ui::Answer answer : {ui::Answer::Yes, ui::Answer::No, ui::Answer::Cancel}) {
+        for (window::Answer answer :
+             {window::Answer::Yes, window::Answer::No, window::Answer::Cancel}) {
             const char* names[] = {"yes", "no", "cancel"};
             for (bool named : {false, true}) {
                 QTest::addRow("%s, %s, %s", how, names[int(answer)], named ? "named" : "untitled")
@@ -331,8 +332,8 @@ void tst_TestClientDialog::unsavedWorkIsAskedAbout()
 
     const QString saveAs = folder_->filePath(QStringLiteral("saved.onyx2"));
     const QString other = folder_->writeFile(QStringLiteral("other.onyx2"), "other\n");
-    answerer_.QueueThreeWay(ui::Answer(answer));
-    if (answer == int(ui::Answer::Yes) && !named)
+    answerer_.QueueThreeWay(window::Answer(answer));
+    if (answer == int(window::Answer::Yes) && !named)
         answerer_.QueueFile(saveAs);
     if (how == QLatin1String("Open"))
         answerer_.QueueFile(other);
@@ -355,13 +356,13 @@ void tst_TestClientDialog::unsavedWorkIsAskedAbout()
     QCOMPARE(answerer_.questions[0].owner, owner);
     // Yes wrote the text where it belongs; nothing else wrote anything.
     const QString written = named ? folder_->filePath(QStringLiteral("start.onyx2")) : saveAs;
-    const bool yes = answer == int(ui::Answer::Yes);
+    const bool yes = answer == int(window::Answer::Yes);
     QCOMPARE(qt_test::ReadAll(written),
              yes ? edited.toUtf8() : QByteArray(named ? kStartScript : ""));
-    const bool goesOn = answer != int(ui::Answer::Cancel);
+    const bool goesOn = answer != int(window::Answer::Cancel);
     const bool exits = how != QLatin1String("New") && how != QLatin1String("Open");
     if (exits) {
-        QCOMPARE(dialog_->handle() == ui::kNoWindow, goesOn);
+        QCOMPARE(dialog_->handle() == window::kNoWindow, goesOn);
         QCOMPARE(host_->QuitRequested(), goesOn);
         if (goesOn)
             return;
@@ -388,7 +389,7 @@ void tst_TestClientDialog::whatCountsAsAChange()
     QVERIFY(!modified());
     for (int id : {int(ui::IdUpload), int(ui::IdConvertToCsv)}) {
         const QString before = editor()->toPlainText();
-        host_->SendMessage(dialog_->handle(), ui::kMsgCommand, ui::MakeCommand(id), 0);
+        host_->SendMessage(dialog_->handle(), window::kMsgCommand, window::MakeCommand(id), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(editor()->toPlainText() != before, qPrintable(status()),
                                   kReportMs);
         QVERIFY(modified() && window()->isWindowModified());
@@ -406,7 +407,7 @@ void tst_TestClientDialog::whatCountsAsAChange()
     QVERIFY(!modified());
     window()->menuAction(ui::IdFileExit)->trigger();
     QVERIFY(answerer_.questions.empty());
-    QCOMPARE(dialog_->handle(), ui::kNoWindow);
+    QCOMPARE(dialog_->handle(), window::kNoWindow);
 }
 
 // Closing while a download runs asks first; No keeps the window and the download.
@@ -421,12 +422,12 @@ void tst_TestClientDialog::quittingDuringADownloadIsAsked()
     QCOMPARE(answerer_.questions.size(), std::size_t(1));
     QCOMPARE(answerer_.questions[0].text,
              QStringLiteral("A download is still running. Quit anyway?"));
-    QVERIFY(dialog_->handle() != ui::kNoWindow && !host_->QuitRequested());
+    QVERIFY(dialog_->handle() != window::kNoWindow && !host_->QuitRequested());
     QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
     // Once it is done, closing asks nothing.
     window()->close();
     QCOMPARE(answerer_.questions.size(), std::size_t(1));
-    QCOMPARE(dialog_->handle(), ui::kNoWindow);
+    QCOMPARE(dialog_->handle(), window::kNoWindow);
 }
 
 // "set long range" from the help moves the range buttons, and the help window, opened beside

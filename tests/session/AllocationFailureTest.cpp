@@ -41,6 +41,8 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 namespace {
 
 using tessel::Long;
+
+using session::BrickSession;
 constexpr Long Code(std::uint32_t packed)
 {
     return static_cast<Long>(packed);

@@ -5,6 +5,8 @@
 using tessel::Long;
 using tessel::Short;
 
+using session::BrickSession;
+
 namespace {
 
 constexpr Long kLinkFailed = static_cast<Long>(tessel::kLinkFailed);

@@ -4,6 +4,11 @@
 
 using tessel::Long;
 
+using session::BrickSession;
+
+using errors::ErrorSink;
+using errors::GetErrorText;
+
 namespace {
 
 constexpr Long kTranslateError = static_cast<Long>(0xE0050C10u);

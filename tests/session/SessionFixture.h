@@ -43,12 +43,12 @@ protected:
         return dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
     }
 
-    BrickSession& open(const std::string& paths = "",
-                       const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
-                       const std::string& dll = testsupport::RecordingLibraryDirectory())
+    session::BrickSession& open(const std::string& paths = "",
+                                const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
+                                const std::string& dll = testsupport::RecordingLibraryDirectory())
     {
         settingsPath = writeSettings(paths, rest, dll);
-        session = std::make_unique<BrickSession>(settingsPath.c_str());
+        session = std::make_unique<session::BrickSession>(settingsPath.c_str());
         return *session;
     }
 
@@ -59,7 +59,10 @@ protected:
         std::filesystem::create_directories(dir.path() + "fw");
         return "TEMP=" + dir.path() + "tmp/\nFIRMWARE=" + dir.path() + "fw/\n";
     }
-    BrickSession& openDisk(const std::string& rest = "") { return open(diskPaths(), rest); }
+    session::BrickSession& openDisk(const std::string& rest = "")
+    {
+        return open(diskPaths(), rest);
+    }
 
     static std::string contentOf(ReaderWriter* handle)
     {
@@ -81,6 +84,6 @@ protected:
     testsupport::RecordingLibrary library;
     testsupport::TempDirectory dir;
     std::string settingsPath;
-    std::unique_ptr<BrickSession> session;
+    std::unique_ptr<session::BrickSession> session;
     std::filesystem::path previousDirectory;
 };

@@ -8,6 +8,9 @@
 #include "session/SessionRecord.h"
 #include "testlib/TestSupport.h"
 
+using session::RecordEntry;
+using session::SessionRecord;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,8 @@
 #include "session/Settings.h"
 #include "testlib/TestSupport.h"
 
+using session::BrickSession;
+
 namespace {
 
 TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuffers)

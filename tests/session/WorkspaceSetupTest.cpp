@@ -1,6 +1,8 @@
 #include "SessionFixture.h"
 #include "workspace/Directory.h"
 
+using session::BrickSession;
+
 namespace {
 
 constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.txt", "opal.txt",

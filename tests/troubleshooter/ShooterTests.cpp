@@ -17,6 +17,8 @@
 #include "troubleshooter/HelpLink.h"
 #include "troubleshooter/TroubleShooter.h"
 
+using namespace troubleshooter;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -6,6 +6,28 @@
 
 namespace ui {
 
+using window::Answer;
+using window::ControlKind;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::kMsgCommand;
+using window::kMsgInitDialog;
+using window::kNoControlId;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MakeCommand;
+using window::MenuItemSpec;
+using window::Message;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleReadOnly;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 std::int64_t SteadyMilliseconds()
@@ -31,18 +53,6 @@ void HeadlessHost::FixTickCount(std::uint32_t ticks)
 {
     ticksFixed_ = true;
     fixedTicks_ = ticks;
-}
-
-HeadlessHost::Window* HeadlessHost::find(WindowHandle window)
-{
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : &it->second;
-}
-
-const HeadlessHost::Window* HeadlessHost::find(WindowHandle window) const
-{
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : &it->second;
 }
 
 HeadlessHost::Control* HeadlessHost::control(WindowHandle dialog, int id)
@@ -79,9 +89,9 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
     if (object == nullptr) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
-    Window& window = windows_[handle];
-    window.object = object;
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     window.dialog = true;
     window.title = layout.caption ? layout.caption : "";
     for (int i = 0; i < layout.controlCount; ++i) {
@@ -110,11 +120,7 @@ WindowHandle HeadlessHost::CreateDialogWindow(const DialogTemplate& layout, Wind
             }
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(handle);
-    }
-    object->AttachWindow(handle);
+    windows_.Attach(handle);
     SendMessage(handle, kMsgInitDialog, 0, 0);
     return handle;
 }
@@ -124,15 +130,11 @@ WindowHandle HeadlessHost::CreatePlainWindow(const char* className, WindowObject
     if (object == nullptr) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
-    Window& window = windows_[handle];
-    window.object = object;
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     window.className = className ? className : "";
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(handle);
-    }
-    object->AttachWindow(handle);
+    windows_.Attach(handle);
     return handle;
 }
 
@@ -145,12 +147,8 @@ void HeadlessHost::ShowWindow(WindowHandle window)
 
 void HeadlessHost::DestroyWindow(WindowHandle window)
 {
-    Window* w = find(window);
-    if (w == nullptr) {
-        return;
-    }
-    RetireWindow(mutex_, live_, queue_, window, *w->object);
-    windows_.erase(window);
+    windows_.Retire(window);
+    windows_.Erase(window);
 }
 
 void HeadlessHost::SetWindowTitle(WindowHandle window, const char* title)
@@ -165,7 +163,7 @@ void HeadlessHost::SetWindowTitle(WindowHandle window, const char* title)
 
 WindowHandle HeadlessHost::FindWindowOfClass(const char* className) const
 {
-    for (const auto& [handle, window] : windows_) {
+    for (const auto& [handle, window] : windows_.entries()) {
         if (!window.dialog && window.className == className) {
             return handle;
         }
@@ -194,70 +192,33 @@ bool HeadlessHost::WindowVisible(WindowHandle window) const
 
 bool HeadlessHost::PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0) {
-            return false;
-        }
-        queue_.push_back({window, message, wParam, lParam});
-    }
-    queued_.notify_all();
-    return true;
+    return windows_.messages().Post({window, message, wParam, lParam});
 }
 
 LResult HeadlessHost::SendMessage(WindowHandle window, Message message, WParam wParam,
                                   LParam lParam)
 {
-    Window* w = find(window);
-    if (w == nullptr) {
-        return 0;
-    }
-    LResult result = 0;
-    if (!w->object->OnMessage(message, wParam, lParam, result)) {
-        return 0;
-    }
-    return result;
+    return windows_.Send(window, message, wParam, lParam);
 }
 
 void HeadlessHost::PostQuit(int exitCode)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_) {
-            exitCode_ = exitCode;
-        }
-        quit_ = true;
-    }
-    queued_.notify_all();
+    windows_.messages().RequestQuit(exitCode);
 }
 
 bool HeadlessHost::QuitRequested()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return quit_;
+    return windows_.messages().QuitRequested();
 }
 
 int HeadlessHost::ExitCode()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return exitCode_;
+    return windows_.messages().ExitCode();
 }
 
 std::size_t HeadlessHost::QueuedMessages()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
-}
-
-bool HeadlessHost::takeMessage(Posted& posted)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty()) {
-        return false;
-    }
-    posted = queue_.front();
-    queue_.pop_front();
-    return true;
+    return windows_.messages().Size();
 }
 
 void HeadlessHost::dispatch(const Posted& posted)
@@ -271,7 +232,7 @@ int HeadlessHost::DispatchPending()
 {
     int count = 0;
     Posted posted{};
-    while (takeMessage(posted)) {
+    while (windows_.messages().Take(posted)) {
         dispatch(posted);
         ++count;
     }
@@ -280,16 +241,14 @@ int HeadlessHost::DispatchPending()
 
 bool HeadlessHost::WaitForMessage(int timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return queued_.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
-                            [this] { return !queue_.empty() || quit_; });
+    return windows_.messages().WaitFor(std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs));
 }
 
 bool HeadlessHost::PumpMessage()
 {
     for (;;) {
         Posted posted{};
-        if (takeMessage(posted)) {
+        if (windows_.messages().Take(posted)) {
             dispatch(posted);
             return true;
         }
@@ -301,8 +260,7 @@ bool HeadlessHost::PumpMessage()
         if (idle_ && idle_()) {
             return true;
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        queued_.wait(lock, [this] { return !queue_.empty() || quit_; });
+        windows_.messages().Wait();
     }
 }
 

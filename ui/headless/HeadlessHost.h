@@ -8,20 +8,18 @@
 // OK box, each file dialog with its outcome, each beep.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "window/DialogLayout.h"
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
 namespace ui {
 
@@ -35,7 +33,7 @@ struct HeadlessEvent {
 };
 
 // Not final: a test may derive a host whose window system refuses to make windows.
-class HeadlessHost : public WindowHost {
+class HeadlessHost : public window::WindowHost {
 public:
     HeadlessHost();
     ~HeadlessHost() override;
@@ -44,9 +42,12 @@ public:
     // Answer of a question that nothing else decides (default: No).
     void SetDefaultAnswer(bool yes) { defaultAnswer_ = yes; }
     // Answers for the next questions, in order; they win over everything else.
-    void QueueAnswer(bool yes) { answers_.push_back(yes ? Answer::Yes : Answer::No); }
+    void QueueAnswer(bool yes)
+    {
+        answers_.push_back(yes ? window::Answer::Yes : window::Answer::No);
+    }
     // Cancel answers a Yes/No/Cancel question so, and a yes/no question No.
-    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+    void QueueAnswer(window::Answer answer) { answers_.push_back(answer); }
     // While set, a question whose text equals choice is answered Yes and every other one
     // No (queued answers still win); a file dialog of kind fileDialog (OpenFile or SaveFile)
     // returns choice, so the Save As that a "Save changes?" question may bring up before an
@@ -81,70 +82,74 @@ public:
     int ExitCode();
     std::size_t QueuedMessages();
     // The plain window of className, or kNoWindow.
-    WindowHandle FindWindowOfClass(const char* className) const;
-    std::string WindowTitle(WindowHandle window) const;
-    bool WindowExists(WindowHandle window) const;
-    bool WindowVisible(WindowHandle window) const;
+    window::WindowHandle FindWindowOfClass(const char* className) const;
+    std::string WindowTitle(window::WindowHandle window) const;
+    bool WindowExists(window::WindowHandle window) const;
+    bool WindowVisible(window::WindowHandle window) const;
     // A control's text as stored (no cut); "" for an unknown control.
-    std::string ControlText(WindowHandle dialog, int id) const;
+    std::string ControlText(window::WindowHandle dialog, int id) const;
     // What a user does to a control: a push button or menu item sends its command; a check
     // box toggles first, a radio button checks itself and unchecks its group first. False
     // when the control is disabled (no command is sent). Menu ids are always enabled.
-    bool Click(WindowHandle dialog, int id);
+    bool Click(window::WindowHandle dialog, int id);
     int RepaintCount() const { return repaints_; }
 
     // --- WindowHost --------------------------------------------------------------------
-    WindowHandle CreateDialogWindow(const DialogTemplate& layout, WindowObject* object) override;
-    WindowHandle CreatePlainWindow(const char* className, WindowObject* object) override;
-    void ShowWindow(WindowHandle window) override;
-    void DestroyWindow(WindowHandle window) override;
-    void SetWindowTitle(WindowHandle window, const char* title) override;
-    void Repaint(WindowHandle window) override { ++repaints_; }
+    window::WindowHandle CreateDialogWindow(const window::DialogTemplate& layout,
+                                            window::WindowObject* object) override;
+    window::WindowHandle CreatePlainWindow(const char* className,
+                                           window::WindowObject* object) override;
+    void ShowWindow(window::WindowHandle window) override;
+    void DestroyWindow(window::WindowHandle window) override;
+    void SetWindowTitle(window::WindowHandle window, const char* title) override;
+    void Repaint(window::WindowHandle window) override { ++repaints_; }
 
-    bool PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override;
-    LResult SendMessage(WindowHandle window, Message message, WParam wParam,
-                        LParam lParam) override;
+    bool PostMessage(window::WindowHandle window, window::Message message, window::WParam wParam,
+                     window::LParam lParam) override;
+    window::LResult SendMessage(window::WindowHandle window, window::Message message,
+                                window::WParam wParam, window::LParam lParam) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
     bool PumpMessage() override;
 
-    void SetControlText(WindowHandle dialog, int id, const char* text) override;
-    std::uint32_t GetControlText(WindowHandle dialog, int id, char* buffer,
+    void SetControlText(window::WindowHandle dialog, int id, const char* text) override;
+    std::uint32_t GetControlText(window::WindowHandle dialog, int id, char* buffer,
                                  std::uint32_t size) override;
-    std::uint32_t GetControlTextLength(WindowHandle dialog, int id) override;
-    void SetCheck(WindowHandle dialog, int id, bool checked) override;
-    bool IsChecked(WindowHandle dialog, int id) override;
-    void EnableControl(WindowHandle dialog, int id, bool enabled) override;
-    bool IsControlEnabled(WindowHandle dialog, int id) override;
-    void ShowControl(WindowHandle dialog, int id, bool visible) override;
-    bool IsControlVisible(WindowHandle dialog, int id) override;
-    int ListAdd(WindowHandle dialog, int id, const char* text) override;
-    void ListSelect(WindowHandle dialog, int id, int index) override;
-    int ListSelection(WindowHandle dialog, int id) override;
-    int ListCount(WindowHandle dialog, int id) override;
+    std::uint32_t GetControlTextLength(window::WindowHandle dialog, int id) override;
+    void SetCheck(window::WindowHandle dialog, int id, bool checked) override;
+    bool IsChecked(window::WindowHandle dialog, int id) override;
+    void EnableControl(window::WindowHandle dialog, int id, bool enabled) override;
+    bool IsControlEnabled(window::WindowHandle dialog, int id) override;
+    void ShowControl(window::WindowHandle dialog, int id, bool visible) override;
+    bool IsControlVisible(window::WindowHandle dialog, int id) override;
+    int ListAdd(window::WindowHandle dialog, int id, const char* text) override;
+    void ListSelect(window::WindowHandle dialog, int id, int index) override;
+    int ListSelection(window::WindowHandle dialog, int id) override;
+    int ListCount(window::WindowHandle dialog, int id) override;
     // The text of a list entry; "" out of range.
-    std::string ListEntry(WindowHandle dialog, int id, int index) const;
-    void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
+    std::string ListEntry(window::WindowHandle dialog, int id, int index) const;
+    void SetEditSelection(window::WindowHandle dialog, int id, std::int32_t start,
                           std::int32_t end) override;
-    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override;
-    bool IsEditModified(WindowHandle dialog, int id) override;
-    void SetEditModified(WindowHandle dialog, int id, bool modified) override;
-    void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
+    void ReplaceEditText(window::WindowHandle dialog, int id, const char* text) override;
+    bool IsEditModified(window::WindowHandle dialog, int id) override;
+    void SetEditModified(window::WindowHandle dialog, int id, bool modified) override;
+    void GetEditSelection(window::WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override;
-    void SetFocus(WindowHandle dialog, int id) override;
-    int FocusedControl(WindowHandle dialog) override;
+    void SetFocus(window::WindowHandle dialog, int id) override;
+    int FocusedControl(window::WindowHandle dialog) override;
 
-    bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
-    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
-    void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
-    bool ChooseOpenFile(const FileDialogRequest& request) override;
-    bool ChooseSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(window::WindowHandle owner, const char* text, const char* caption) override;
+    window::Answer AskYesNoCancel(window::WindowHandle owner, const char* text,
+                                  const char* caption) override;
+    void ShowMessage(window::WindowHandle owner, const char* text, const char* caption) override;
+    bool ChooseOpenFile(const window::FileDialogRequest& request) override;
+    bool ChooseSaveFile(const window::FileDialogRequest& request) override;
     void Beep() override;
     std::uint32_t TickCount() override;
 
 private:
     struct Control {
-        ControlKind kind = ControlKind::Label;
+        window::ControlKind kind = window::ControlKind::Label;
         std::uint32_t style = 0;
         std::string text;
         bool checked = false;
@@ -157,7 +162,7 @@ private:
         bool modified = false;
     };
     struct Window {
-        WindowObject* object = nullptr;
+        window::WindowObject* object = nullptr;
         bool dialog = false;
         bool visible = false;
         std::string className;
@@ -168,33 +173,22 @@ private:
         std::set<int> menuIds;
         int focus = 0;
     };
-    using Posted = PostedMessage;
+    using Posted = window::PostedMessage;
 
-    Window* find(WindowHandle window);
-    const Window* find(WindowHandle window) const;
-    Control* control(WindowHandle dialog, int id);
-    const Control* control(WindowHandle dialog, int id) const;
+    Window* find(window::WindowHandle window) { return windows_.Find(window); }
+    const Window* find(window::WindowHandle window) const { return windows_.Find(window); }
+    Control* control(window::WindowHandle dialog, int id);
+    const Control* control(window::WindowHandle dialog, int id) const;
     void emit(HeadlessEvent event);
-    Answer answerQuestion(const char* text);
-    bool chooseFile(const FileDialogRequest& request, HeadlessEvent::Kind kind);
-    // Takes the next queued message; false when there is none.
-    bool takeMessage(Posted& posted);
+    window::Answer answerQuestion(const char* text);
+    bool chooseFile(const window::FileDialogRequest& request, HeadlessEvent::Kind kind);
     void dispatch(const Posted& posted);
 
-    // Guards the queue, the quit request and the set of live windows (posting threads
-    // read it). Everything else belongs to the loop's thread.
-    mutable std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<Posted> queue_;
-    std::set<WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    std::map<WindowHandle, Window> windows_;
-    WindowHandle nextHandle_ = 1;
+    // The windows and the queue; everything else belongs to the loop's thread.
+    window::WindowTable<Window> windows_;
 
     bool defaultAnswer_ = false;
-    std::deque<Answer> answers_;
+    std::deque<window::Answer> answers_;
     std::string choice_;
     HeadlessEvent::Kind choiceDialog_ = HeadlessEvent::Kind::OpenFile;
     std::deque<std::string> fileNames_;

@@ -15,6 +15,19 @@
 
 namespace ui {
 
+using session::SessionRecord;
+using troubleshooter::HeadlessHelpViewer;
+using window::Answer;
+using window::ControlKind;
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::kMsgCommand;
+using window::kNoWindow;
+using window::MakeCommand;
+using window::MenuItemSpec;
+using window::MenuSpec;
+using window::WindowHandle;
+
 namespace {
 
 // Id of the help command that closes the help file, and the hidden help window's class.

@@ -20,7 +20,9 @@
 
 #include "ui/headless/HeadlessHost.h"
 
+namespace troubleshooter {
 class HeadlessHelpViewer;
+} // namespace troubleshooter
 
 namespace ui {
 
@@ -142,7 +144,7 @@ private:
     // Operations in flight that a timed-out wait gave up on.
     int abandoned_ = 0;
     // Shows the Trouble Shooter's help topics as lines and carries the Help commands.
-    std::unique_ptr<HeadlessHelpViewer> helpViewer_;
+    std::unique_ptr<troubleshooter::HeadlessHelpViewer> helpViewer_;
 };
 
 } // namespace ui

@@ -22,7 +22,8 @@ public:
     // on its own.
     virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A question with Yes, No and Cancel; Escape and the close box answer Cancel.
-    virtual Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
+    virtual window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                          const QString& text) = 0;
     // A message with an OK button.
     virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
     // A file dialog. filters are Qt name filters ("Onyx2 Files (*.onyx2)"), the first one
@@ -37,7 +38,8 @@ public:
 class SystemAnswerer final : public Answerer {
 public:
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
-    Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                  const QString& text) override;
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text) override;
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
                        const QStringList& filters, const QString& folder) override;

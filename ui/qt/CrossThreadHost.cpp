@@ -20,6 +20,23 @@
 
 namespace ui {
 
+using troubleshooter::HelpViewer;
+
+using window::Answer;
+using window::ControlKind;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::kMsgDestroy;
+using window::kMsgInitDialog;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::Message;
+using window::PostedMessage;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 // Runs call on the thread of context and waits for its answer. On that thread already, it
@@ -234,11 +251,11 @@ CrossThreadHost::~CrossThreadHost()
 {
     // The dialog thread has ended. Its objects normally destroyed their windows; whatever is
     // left goes from the Qt host without them.
-    for (auto& [handle, bound] : windows_) {
+    for (const auto& [handle, bound] : windows_.entries()) {
         guiSide_->dialogGoing(handle);
         gui_.DestroyWindow(handle);
     }
-    windows_.clear();
+    windows_.Clear();
 }
 
 HelpViewer& CrossThreadHost::helpViewer()
@@ -259,12 +276,8 @@ WindowHandle CrossThreadHost::bind(WindowHandle handle, WindowObject* object,
     if (handle == kNoWindow) {
         return kNoWindow;
     }
-    windows_[handle] = Bound{object, std::move(proxy)};
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(handle);
-    }
-    object->AttachWindow(handle);
+    windows_.Insert(handle, object).proxy = std::move(proxy);
+    windows_.Attach(handle);
     return handle;
 }
 
@@ -311,19 +324,18 @@ void CrossThreadHost::ShowWindow(WindowHandle window)
 
 void CrossThreadHost::DestroyWindow(WindowHandle window)
 {
-    auto it = windows_.find(window);
-    if (it == windows_.end()) {
+    if (windows_.Find(window) == nullptr) {
         return;
     }
     // The object hears of it first, on this thread, and gets back what is still queued.
-    RetireWindow(mutex_, live_, queue_, window, *it->second.object);
+    windows_.Retire(window);
     Gui* gui = guiSide_.get();
     Answered(gui, [gui, window] {
         gui->dialogGoing(window);
         gui->host.DestroyWindow(window);
     });
     // The Qt host has let go of the proxy.
-    windows_.erase(window);
+    windows_.Erase(window);
 }
 
 void CrossThreadHost::SetWindowTitle(WindowHandle window, const char* title)
@@ -346,43 +358,18 @@ void CrossThreadHost::Repaint(WindowHandle window)
 bool CrossThreadHost::PostMessage(WindowHandle window, Message message, WParam wParam,
                                   LParam lParam)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0) {
-            return false;
-        }
-        queue_.push_back({window, message, wParam, lParam});
-    }
-    queued_.notify_one();
-    return true;
+    return windows_.messages().Post({window, message, wParam, lParam});
 }
 
 LResult CrossThreadHost::SendMessage(WindowHandle window, Message message, WParam wParam,
                                      LParam lParam)
 {
-    auto it = windows_.find(window);
-    if (it == windows_.end()) {
-        return 0;
-    }
-    // The handler may create or destroy windows: only the object is used from here on.
-    WindowObject* object = it->second.object;
-    LResult result = 0;
-    if (!object->OnMessage(message, wParam, lParam, result)) {
-        return 0;
-    }
-    return result;
+    return windows_.Send(window, message, wParam, lParam);
 }
 
 void CrossThreadHost::PostQuit(int exitCode)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_) {
-            exitCode_ = exitCode;
-        }
-        quit_ = true;
-    }
-    queued_.notify_all();
+    windows_.messages().RequestQuit(exitCode);
 }
 
 void CrossThreadHost::setWorking(bool working)
@@ -397,21 +384,13 @@ void CrossThreadHost::setWorking(bool working)
 
 bool CrossThreadHost::takeNext(PostedMessage& posted)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (queue_.empty() && !quit_) {
-        lock.unlock();
+    window::MessageQueue& messages = windows_.messages();
+    if (messages.Idle()) {
         setWorking(false);
-        lock.lock();
-        queued_.wait(lock, [this] { return !queue_.empty() || quit_; });
     }
-    // As with a real queue, the quit request is seen once the posted messages are gone, and
-    // it stays pending for the outer loop.
-    if (queue_.empty()) {
+    if (!messages.TakeWaiting(posted)) {
         return false;
     }
-    posted = queue_.front();
-    queue_.pop_front();
-    lock.unlock();
     setWorking(true);
     return true;
 }
@@ -432,8 +411,7 @@ int CrossThreadHost::RunMessageLoop()
     while (PumpMessage()) {
     }
     setWorking(false);
-    std::lock_guard<std::mutex> lock(mutex_);
-    return exitCode_;
+    return windows_.messages().ExitCode();
 }
 
 // --- controls ---------------------------------------------------------------------------

@@ -19,23 +19,20 @@
 // thread's, except PostMessage and PostQuit, which any thread may call.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
+namespace troubleshooter {
 class HelpViewer;
+} // namespace troubleshooter
 
 namespace ui {
 
 class QtHost;
 
-class CrossThreadHost final : public WindowHost {
+class CrossThreadHost final : public window::WindowHost {
 public:
     explicit CrossThreadHost(QtHost& gui);
     ~CrossThreadHost() override;
@@ -44,7 +41,7 @@ public:
     CrossThreadHost& operator=(const CrossThreadHost&) = delete;
 
     // The Qt host's help viewer, called on the GUI thread; for a dialog of the dialog thread.
-    HelpViewer& helpViewer();
+    troubleshooter::HelpViewer& helpViewer();
 
     // GUI thread: whether the window shows that the dialog thread is at work.
     bool BusyShown() const;
@@ -52,53 +49,57 @@ public:
     static constexpr int kBusyDelayMs = 100;
 
     // --- WindowHost --------------------------------------------------------------------
-    WindowHandle CreateDialogWindow(const DialogTemplate& layout, WindowObject* object) override;
-    WindowHandle CreatePlainWindow(const char* className, WindowObject* object) override;
-    void ShowWindow(WindowHandle window) override;
-    void DestroyWindow(WindowHandle window) override;
-    void SetWindowTitle(WindowHandle window, const char* title) override;
-    void Repaint(WindowHandle window) override;
+    window::WindowHandle CreateDialogWindow(const window::DialogTemplate& layout,
+                                            window::WindowObject* object) override;
+    window::WindowHandle CreatePlainWindow(const char* className,
+                                           window::WindowObject* object) override;
+    void ShowWindow(window::WindowHandle window) override;
+    void DestroyWindow(window::WindowHandle window) override;
+    void SetWindowTitle(window::WindowHandle window, const char* title) override;
+    void Repaint(window::WindowHandle window) override;
 
-    bool PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override;
-    LResult SendMessage(WindowHandle window, Message message, WParam wParam,
-                        LParam lParam) override;
+    bool PostMessage(window::WindowHandle window, window::Message message, window::WParam wParam,
+                     window::LParam lParam) override;
+    window::LResult SendMessage(window::WindowHandle window, window::Message message,
+                                window::WParam wParam, window::LParam lParam) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
     bool PumpMessage() override;
 
-    void SetControlText(WindowHandle dialog, int id, const char* text) override;
-    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override;
-    bool IsEditModified(WindowHandle dialog, int id) override;
-    void SetEditModified(WindowHandle dialog, int id, bool modified) override;
-    std::uint32_t GetControlText(WindowHandle dialog, int id, char* buffer,
+    void SetControlText(window::WindowHandle dialog, int id, const char* text) override;
+    void ReplaceEditText(window::WindowHandle dialog, int id, const char* text) override;
+    bool IsEditModified(window::WindowHandle dialog, int id) override;
+    void SetEditModified(window::WindowHandle dialog, int id, bool modified) override;
+    std::uint32_t GetControlText(window::WindowHandle dialog, int id, char* buffer,
                                  std::uint32_t size) override;
-    std::uint32_t GetControlTextLength(WindowHandle dialog, int id) override;
-    void SetCheck(WindowHandle dialog, int id, bool checked) override;
-    bool IsChecked(WindowHandle dialog, int id) override;
-    void EnableControl(WindowHandle dialog, int id, bool enabled) override;
-    bool IsControlEnabled(WindowHandle dialog, int id) override;
-    void ShowControl(WindowHandle dialog, int id, bool visible) override;
-    bool IsControlVisible(WindowHandle dialog, int id) override;
-    int ListAdd(WindowHandle dialog, int id, const char* text) override;
-    void ListSelect(WindowHandle dialog, int id, int index) override;
-    int ListSelection(WindowHandle dialog, int id) override;
-    int ListCount(WindowHandle dialog, int id) override;
-    void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
+    std::uint32_t GetControlTextLength(window::WindowHandle dialog, int id) override;
+    void SetCheck(window::WindowHandle dialog, int id, bool checked) override;
+    bool IsChecked(window::WindowHandle dialog, int id) override;
+    void EnableControl(window::WindowHandle dialog, int id, bool enabled) override;
+    bool IsControlEnabled(window::WindowHandle dialog, int id) override;
+    void ShowControl(window::WindowHandle dialog, int id, bool visible) override;
+    bool IsControlVisible(window::WindowHandle dialog, int id) override;
+    int ListAdd(window::WindowHandle dialog, int id, const char* text) override;
+    void ListSelect(window::WindowHandle dialog, int id, int index) override;
+    int ListSelection(window::WindowHandle dialog, int id) override;
+    int ListCount(window::WindowHandle dialog, int id) override;
+    void SetEditSelection(window::WindowHandle dialog, int id, std::int32_t start,
                           std::int32_t end) override;
-    void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
+    void GetEditSelection(window::WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override;
-    void SetFocus(WindowHandle dialog, int id) override;
-    int FocusedControl(WindowHandle dialog) override;
-    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+    void SetFocus(window::WindowHandle dialog, int id) override;
+    int FocusedControl(window::WindowHandle dialog) override;
+    void ShowProgress(window::WindowHandle dialog, int besideId, std::int32_t done,
                       std::int32_t total) override;
-    bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId, const char* const* paths,
-                         int count) override;
+    bool ShowRecentFiles(window::WindowHandle dialog, int beforeId, int firstId,
+                         const char* const* paths, int count) override;
 
-    bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
-    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
-    void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
-    bool ChooseOpenFile(const FileDialogRequest& request) override;
-    bool ChooseSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(window::WindowHandle owner, const char* text, const char* caption) override;
+    window::Answer AskYesNoCancel(window::WindowHandle owner, const char* text,
+                                  const char* caption) override;
+    void ShowMessage(window::WindowHandle owner, const char* text, const char* caption) override;
+    bool ChooseOpenFile(const window::FileDialogRequest& request) override;
+    bool ChooseSaveFile(const window::FileDialogRequest& request) override;
     void Beep() override;
     std::uint32_t TickCount() override;
 
@@ -108,15 +109,16 @@ private:
     class HelpProxy;
 
     struct Bound {
-        WindowObject* object = nullptr;
+        window::WindowObject* object = nullptr;
         // Stands for the object on the GUI thread, where the Qt host delivers to it.
         std::unique_ptr<Proxy> proxy;
     };
 
-    WindowHandle bind(WindowHandle handle, WindowObject* object, std::unique_ptr<Proxy> proxy);
+    window::WindowHandle bind(window::WindowHandle handle, window::WindowObject* object,
+                              std::unique_ptr<Proxy> proxy);
     // Takes the next message, waiting for one; false, taking nothing, once quit was asked
     // for and the queue is empty.
-    bool takeNext(PostedMessage& posted);
+    bool takeNext(window::PostedMessage& posted);
     // Tells the GUI thread when the dialog thread starts and stops working on messages.
     void setWorking(bool working);
 
@@ -125,17 +127,9 @@ private:
     std::unique_ptr<Gui> guiSide_;
     std::unique_ptr<HelpProxy> helpProxy_;
 
-    // Guards the queue, the live windows and the quit request; never held while a call
-    // waits for the GUI thread or an object runs.
-    mutable std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<PostedMessage> queue_;
-    std::set<WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    // The dialog thread's own.
-    std::map<WindowHandle, Bound> windows_;
+    // The windows, the dialog thread's own, and the queue of what is posted to them. The
+    // queue's lock is never held while a call waits for the GUI thread or an object runs.
+    window::WindowTable<Bound> windows_;
     bool working_ = false;
 };
 

@@ -14,7 +14,9 @@
 
 #include "ui/qt/CrossThreadHost.h"
 
+namespace troubleshooter {
 class HelpViewer;
+} // namespace troubleshooter
 class QEventLoop;
 class QObject;
 
@@ -27,7 +29,8 @@ public:
     // What runs on the dialog thread: everything that calls the library, from the dialog's
     // construction to its destruction. host is the dialog thread's window host; helpViewer
     // the viewer a dialog of that thread opens its help in. Returns the exit code.
-    using Body = std::function<int(WindowHost& host, HelpViewer& helpViewer)>;
+    using Body =
+        std::function<int(window::WindowHost& host, troubleshooter::HelpViewer& helpViewer)>;
 
     // Starts body at once. gui is the Qt host of this (the GUI) thread.
     DialogThread(QtHost& gui, Body body);

@@ -22,6 +22,21 @@
 
 namespace ui {
 
+using window::ControlKind;
+
+using window::ControlSpec;
+using window::DialogTemplate;
+using window::kIdCancel;
+using window::kNoControlId;
+using window::MenuItemSpec;
+using window::MenuSpec;
+using window::StyleDisabled;
+using window::StyleGroupStart;
+using window::StyleHidden;
+using window::StyleHScroll;
+using window::StyleReadOnly;
+using window::StyleVScroll;
+
 namespace {
 
 // The dialog font's average character width, as the dialog base unit is measured.
@@ -175,6 +190,7 @@ int DialogWindow::pixelsY(int units) const
     return (units * baseY_ + 4) / 8;
 }
 
+// Long: one case per control kind of the dialog template, each making its widget.
 QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(spec.caption ? spec.caption : "");

@@ -23,7 +23,7 @@ class DialogWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit DialogWindow(const DialogTemplate& layout);
+    explicit DialogWindow(const window::DialogTemplate& layout);
 
     // The control with the id, or null.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
@@ -32,7 +32,10 @@ public:
     QList<int> controlIds() const { return controls_.keys(); }
     QList<int> menuIds() const { return actions_.keys(); }
     // The template's kind of a control.
-    ControlKind controlKind(int id) const { return kinds_.value(id, ControlKind::Label); }
+    window::ControlKind controlKind(int id) const
+    {
+        return kinds_.value(id, window::ControlKind::Label);
+    }
     // Pixels of a horizontal and a vertical length in dialog units.
     int pixelsX(int units) const;
     int pixelsY(int units) const;
@@ -63,11 +66,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeControl(const ControlSpec& spec, QWidget* parent);
-    void buildMenus(const DialogTemplate& layout);
+    QWidget* makeControl(const window::ControlSpec& spec, QWidget* parent);
+    void buildMenus(const window::DialogTemplate& layout);
 
     QHash<int, QWidget*> controls_;
-    QHash<int, ControlKind> kinds_;
+    QHash<int, window::ControlKind> kinds_;
     QHash<int, QAction*> actions_;
     QList<QAction*> recentActions_; // the entries and their separator
     QButtonGroup* radioGroup_ = nullptr;

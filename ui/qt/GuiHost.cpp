@@ -50,6 +50,10 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 namespace ui {
 
+using session::SessionRecord;
+using troubleshooter::HelpViewer;
+using window::WindowHost;
+
 GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
     auto fonts = std::make_unique<FontWarmUp>();

@@ -18,6 +18,9 @@
 
 namespace ui {
 
+using session::RecordEntry;
+using session::SessionRecord;
+
 HistoryWindow::HistoryWindow(SessionRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {

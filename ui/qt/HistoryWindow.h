@@ -11,7 +11,9 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+namespace session {
 class SessionRecord;
+} // namespace session
 
 namespace ui {
 
@@ -20,7 +22,7 @@ class HistoryWindow final : public QWidget {
 
 public:
     // The record must outlive the window.
-    explicit HistoryWindow(SessionRecord& record, QWidget* parent = nullptr);
+    explicit HistoryWindow(session::SessionRecord& record, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     QPlainTextEdit* view() const { return view_; }
@@ -37,7 +39,7 @@ public slots:
     void copy();
 
 private:
-    SessionRecord& record_;
+    session::SessionRecord& record_;
     QPlainTextEdit* view_ = nullptr;
     QLineEdit* search_ = nullptr;
     QLabel* count_ = nullptr;

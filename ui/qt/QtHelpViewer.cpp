@@ -12,6 +12,14 @@
 
 namespace ui {
 
+using troubleshooter::HelpDocument;
+
+using window::kMsgCommand;
+using window::LParam;
+using window::MakeCommand;
+using window::WindowHandle;
+using window::WindowHost;
+
 namespace {
 
 // What a person asked for with a command link, as the result line names it; empty for a

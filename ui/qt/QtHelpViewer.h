@@ -24,18 +24,18 @@ namespace ui {
 
 class HelpWindow;
 
-class QtHelpViewer final : public QObject, public HelpViewer {
+class QtHelpViewer final : public QObject, public troubleshooter::HelpViewer {
     Q_OBJECT
 
 public:
     // helpDirectory: where a file name without directory is looked for, with a trailing
     // "/" ("" for the current directory).
-    QtHelpViewer(WindowHost& host, std::string helpDirectory);
+    QtHelpViewer(window::WindowHost& host, std::string helpDirectory);
     ~QtHelpViewer() override;
 
-    int OpenFile(WindowHandle owner, const char* file) override;
-    int RunMacro(WindowHandle owner, const char* file, const char* macro) override;
-    int Quit(WindowHandle owner, const char* file) override;
+    int OpenFile(window::WindowHandle owner, const char* file) override;
+    int RunMacro(window::WindowHandle owner, const char* file, const char* macro) override;
+    int Quit(window::WindowHandle owner, const char* file) override;
 
     bool IsOpen() const { return open_; }
     const QString& currentTopic() const { return currentTopic_; }
@@ -75,14 +75,14 @@ private:
     // The user closed the window.
     void windowClosed();
 
-    WindowHost& host_;
+    window::WindowHost& host_;
     std::string helpDirectory_;
-    HelpDocument document_;
+    troubleshooter::HelpDocument document_;
     std::unique_ptr<HelpWindow> window_;
     bool open_ = false;
     // The close command was sent: the window stays closed whatever still arrives.
     bool closing_ = false;
-    WindowHandle owner_ = kNoWindow;
+    window::WindowHandle owner_ = window::kNoWindow;
     QString currentTopic_;
     QPointer<QWidget> anchor_;
     // What the last command link asked for ("Test the brick"), until its topic arrives.

@@ -39,6 +39,24 @@
 
 namespace ui {
 
+using troubleshooter::HelpLink;
+using window::Answer;
+using window::ControlKind;
+using window::DialogTemplate;
+using window::FileDialogRequest;
+using window::FileFilter;
+using window::kIdCancel;
+using window::kMsgCommand;
+using window::kMsgInitDialog;
+using window::kNoWindow;
+using window::LParam;
+using window::LResult;
+using window::MakeCommand;
+using window::Message;
+using window::WindowHandle;
+using window::WindowObject;
+using window::WParam;
+
 namespace {
 
 // The file dialogs' last folder, below the user's state folder.
@@ -117,8 +135,8 @@ QtHost::~QtHost()
 {
     // Dialog objects normally destroy their windows first; whatever is left goes now,
     // before the application.
-    while (!windows_.empty()) {
-        DestroyWindow(windows_.begin()->first);
+    while (!windows_.entries().empty()) {
+        DestroyWindow(windows_.entries().begin()->first);
     }
     for (const QPointer<QObject>& object : doomed_) {
         delete object.data();
@@ -145,18 +163,6 @@ void QtHost::SetAnswerer(Answerer* answerer)
     answerer_ = answerer != nullptr ? answerer : systemAnswerer_.get();
 }
 
-QtHost::Window* QtHost::find(WindowHandle window)
-{
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : &it->second;
-}
-
-const QtHost::Window* QtHost::find(WindowHandle window) const
-{
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : &it->second;
-}
-
 QWidget* QtHost::control(WindowHandle dialog, int id) const
 {
     const Window* w = find(dialog);
@@ -181,7 +187,7 @@ DialogWindow* QtHost::dialogWindow(WindowHandle window) const
 WindowHandle QtHost::FindWindowOfClass(const char* className) const
 {
     const QString name = QString::fromUtf8(className ? className : "");
-    for (const auto& [handle, window] : windows_) {
+    for (const auto& [handle, window] : windows_.entries()) {
         if (!window.plain.isNull() && window.plain->objectName() == name) {
             return handle;
         }
@@ -201,9 +207,9 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     if (object == nullptr) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
-    Window& window = windows_[handle];
-    window.object = object;
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     fontWarmUp_.reset(); // waits for the font configuration before any text is measured
     window.dialog = new DialogWindow(layout);
     QObject::connect(window.dialog.data(), &DialogWindow::commandIssued, receiver_.get(),
@@ -211,11 +217,7 @@ WindowHandle QtHost::CreateDialogWindow(const DialogTemplate& layout, WindowObje
     if (QAction* history = window.dialog->menuAction(IdHistory)) {
         history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(handle);
-    }
-    object->AttachWindow(handle);
+    windows_.Attach(handle);
     // The help window opens beside the dialog this host shows.
     helpViewer_->SetAnchor(window.dialog.data());
     SendMessage(handle, kMsgInitDialog, 0, 0);
@@ -274,17 +276,13 @@ WindowHandle QtHost::CreatePlainWindow(const char* className, WindowObject* obje
     if (object == nullptr) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
-    Window& window = windows_[handle];
-    window.object = object;
+    const auto added = windows_.Add(object);
+    const WindowHandle handle = added.first;
+    Window& window = added.second;
     // Never shown and never painted: an object stands for the window.
     window.plain = new QObject(receiver_.get());
     window.plain->setObjectName(QString::fromUtf8(className ? className : ""));
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(handle);
-    }
-    object->AttachWindow(handle);
+    windows_.Attach(handle);
     return handle;
 }
 
@@ -313,13 +311,9 @@ void QtHost::ShowWindow(WindowHandle window)
 
 void QtHost::DestroyWindow(WindowHandle window)
 {
-    Window* w = find(window);
-    if (w == nullptr) {
-        return;
-    }
-    RetireWindow(mutex_, live_, queue_, window, *w->object);
+    windows_.Retire(window);
 
-    w = find(window);
+    Window* w = find(window);
     if (w != nullptr) {
         if (DialogWindow* dialog = w->dialog.data()) {
             // The History window shows the dialog's record, which goes with the dialog.
@@ -335,7 +329,7 @@ void QtHost::DestroyWindow(WindowHandle window)
         const bool helpWindow =
             !w->plain.isNull() && w->plain->objectName() == QLatin1String(HelpLink::kWindowClass);
         delete w->plain.data();
-        windows_.erase(window);
+        windows_.Erase(window);
         if (helpWindow && pendingExit_.dialog != kNoWindow) {
             // The run is over: the exit the user asked for goes ahead from the event loop.
             PostMessage(pendingExit_.dialog, kMsgCommand, MakeCommand(pendingExit_.id), 0);
@@ -364,12 +358,8 @@ void QtHost::Repaint(WindowHandle window)
 
 bool QtHost::PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (live_.count(window) == 0) {
-            return false;
-        }
-        queue_.push_back({window, message, wParam, lParam});
+    if (!windows_.messages().Post({window, message, wParam, lParam})) {
+        return false;
     }
     // Qt's queue is thread-safe and keeps the order of the wake-ups; each one takes the
     // oldest message of ours.
@@ -379,44 +369,23 @@ bool QtHost::PostMessage(WindowHandle window, Message message, WParam wParam, LP
 
 LResult QtHost::SendMessage(WindowHandle window, Message message, WParam wParam, LParam lParam)
 {
-    Window* w = find(window);
-    if (w == nullptr) {
-        return 0;
-    }
-    // The handler may create or destroy windows: only the object is used from here on.
-    WindowObject* object = w->object;
-    LResult result = 0;
-    if (!object->OnMessage(message, wParam, lParam, result)) {
-        return 0;
-    }
-    return result;
+    return windows_.Send(window, message, wParam, lParam);
 }
 
 void QtHost::dispatchNext()
 {
     Posted posted{};
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // A destroyed window's messages were taken out already; their wake-ups find less
-        // to do, and one of them may find nothing.
-        if (queue_.empty()) {
-            return;
-        }
-        posted = queue_.front();
-        queue_.pop_front();
+    // A destroyed window's messages were taken out already; their wake-ups find less to do,
+    // and one of them may find nothing.
+    if (!windows_.messages().Take(posted)) {
+        return;
     }
     SendMessage(posted.window, posted.message, posted.wParam, posted.lParam);
 }
 
 void QtHost::PostQuit(int exitCode)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!quit_) {
-            exitCode_ = exitCode;
-        }
-        quit_ = true;
-    }
+    windows_.messages().RequestQuit(exitCode);
     QCoreApplication::postEvent(receiver_.get(), new QEvent(QuitEventType()));
 }
 
@@ -429,20 +398,17 @@ void QtHost::endLoops()
 
 bool QtHost::QuitRequested() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return quit_;
+    return windows_.messages().QuitRequested();
 }
 
 int QtHost::ExitCode() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return exitCode_;
+    return windows_.messages().ExitCode();
 }
 
 std::size_t QtHost::QueuedMessages() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size();
+    return windows_.messages().Size();
 }
 
 int QtHost::RunMessageLoop()

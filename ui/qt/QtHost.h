@@ -13,24 +13,22 @@
 #include <QString>
 
 #include <cstddef>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <vector>
 
 #include "ui/qt/EditText.h"
 #include "ui/qt/MeasuredText.h"
-#include "window/PostedMessage.h"
 #include "window/Window.h"
+#include "window/WindowTable.h"
 
 class QApplication;
 class QEventLoop;
 class QObject;
 class QWidget;
 
+namespace session {
 class SessionRecord;
+} // namespace session
 
 namespace ui {
 
@@ -40,7 +38,7 @@ class FontWarmUp;
 class HistoryWindow;
 class QtHelpViewer;
 
-class QtHost final : public WindowHost {
+class QtHost final : public window::WindowHost {
 public:
     // helpDirectory: where the help viewer looks for a help file named without directory,
     // with a trailing "/". The application object must exist already.
@@ -69,64 +67,68 @@ public:
     HistoryWindow* historyWindow() const { return history_.get(); }
     // The record that the commands given in the window go to and that the History window
     // shows: the dialog's, handed over where the program is put together. Null: none.
-    void SetRecord(SessionRecord* record) { record_ = record; }
+    void SetRecord(session::SessionRecord* record) { record_ = record; }
     // The window of a dialog, or null.
-    DialogWindow* dialogWindow(WindowHandle window) const;
+    DialogWindow* dialogWindow(window::WindowHandle window) const;
     // The plain window of className, or kNoWindow.
-    WindowHandle FindWindowOfClass(const char* className) const;
-    bool WindowExists(WindowHandle window) const;
+    window::WindowHandle FindWindowOfClass(const char* className) const;
+    bool WindowExists(window::WindowHandle window) const;
     bool QuitRequested() const;
     int ExitCode() const;
     std::size_t QueuedMessages() const;
 
     // --- WindowHost --------------------------------------------------------------------
-    WindowHandle CreateDialogWindow(const DialogTemplate& layout, WindowObject* object) override;
-    WindowHandle CreatePlainWindow(const char* className, WindowObject* object) override;
-    void ShowWindow(WindowHandle window) override;
-    void DestroyWindow(WindowHandle window) override;
-    void SetWindowTitle(WindowHandle window, const char* title) override;
-    void Repaint(WindowHandle window) override;
+    window::WindowHandle CreateDialogWindow(const window::DialogTemplate& layout,
+                                            window::WindowObject* object) override;
+    window::WindowHandle CreatePlainWindow(const char* className,
+                                           window::WindowObject* object) override;
+    void ShowWindow(window::WindowHandle window) override;
+    void DestroyWindow(window::WindowHandle window) override;
+    void SetWindowTitle(window::WindowHandle window, const char* title) override;
+    void Repaint(window::WindowHandle window) override;
 
-    bool PostMessage(WindowHandle window, Message message, WParam wParam, LParam lParam) override;
-    LResult SendMessage(WindowHandle window, Message message, WParam wParam,
-                        LParam lParam) override;
+    bool PostMessage(window::WindowHandle window, window::Message message, window::WParam wParam,
+                     window::LParam lParam) override;
+    window::LResult SendMessage(window::WindowHandle window, window::Message message,
+                                window::WParam wParam, window::LParam lParam) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
     bool PumpMessage() override;
 
-    void SetControlText(WindowHandle dialog, int id, const char* text) override;
-    std::uint32_t GetControlText(WindowHandle dialog, int id, char* buffer,
+    void SetControlText(window::WindowHandle dialog, int id, const char* text) override;
+    std::uint32_t GetControlText(window::WindowHandle dialog, int id, char* buffer,
                                  std::uint32_t size) override;
-    std::uint32_t GetControlTextLength(WindowHandle dialog, int id) override;
-    void SetCheck(WindowHandle dialog, int id, bool checked) override;
-    bool IsChecked(WindowHandle dialog, int id) override;
-    void EnableControl(WindowHandle dialog, int id, bool enabled) override;
-    bool IsControlEnabled(WindowHandle dialog, int id) override;
-    void ShowControl(WindowHandle dialog, int id, bool visible) override;
-    bool IsControlVisible(WindowHandle dialog, int id) override;
-    int ListAdd(WindowHandle dialog, int id, const char* text) override;
-    void ListSelect(WindowHandle dialog, int id, int index) override;
-    int ListSelection(WindowHandle dialog, int id) override;
-    int ListCount(WindowHandle dialog, int id) override;
-    void SetEditSelection(WindowHandle dialog, int id, std::int32_t start,
+    std::uint32_t GetControlTextLength(window::WindowHandle dialog, int id) override;
+    void SetCheck(window::WindowHandle dialog, int id, bool checked) override;
+    bool IsChecked(window::WindowHandle dialog, int id) override;
+    void EnableControl(window::WindowHandle dialog, int id, bool enabled) override;
+    bool IsControlEnabled(window::WindowHandle dialog, int id) override;
+    void ShowControl(window::WindowHandle dialog, int id, bool visible) override;
+    bool IsControlVisible(window::WindowHandle dialog, int id) override;
+    int ListAdd(window::WindowHandle dialog, int id, const char* text) override;
+    void ListSelect(window::WindowHandle dialog, int id, int index) override;
+    int ListSelection(window::WindowHandle dialog, int id) override;
+    int ListCount(window::WindowHandle dialog, int id) override;
+    void SetEditSelection(window::WindowHandle dialog, int id, std::int32_t start,
                           std::int32_t end) override;
-    void GetEditSelection(WindowHandle dialog, int id, std::int32_t* start,
+    void GetEditSelection(window::WindowHandle dialog, int id, std::int32_t* start,
                           std::int32_t* end) override;
-    void ReplaceEditText(WindowHandle dialog, int id, const char* text) override;
-    bool IsEditModified(WindowHandle dialog, int id) override;
-    void SetEditModified(WindowHandle dialog, int id, bool modified) override;
-    void SetFocus(WindowHandle dialog, int id) override;
-    int FocusedControl(WindowHandle dialog) override;
-    void ShowProgress(WindowHandle dialog, int besideId, std::int32_t done,
+    void ReplaceEditText(window::WindowHandle dialog, int id, const char* text) override;
+    bool IsEditModified(window::WindowHandle dialog, int id) override;
+    void SetEditModified(window::WindowHandle dialog, int id, bool modified) override;
+    void SetFocus(window::WindowHandle dialog, int id) override;
+    int FocusedControl(window::WindowHandle dialog) override;
+    void ShowProgress(window::WindowHandle dialog, int besideId, std::int32_t done,
                       std::int32_t total) override;
-    bool ShowRecentFiles(WindowHandle dialog, int beforeId, int firstId, const char* const* paths,
-                         int count) override;
+    bool ShowRecentFiles(window::WindowHandle dialog, int beforeId, int firstId,
+                         const char* const* paths, int count) override;
 
-    bool AskYesNo(WindowHandle owner, const char* text, const char* caption) override;
-    Answer AskYesNoCancel(WindowHandle owner, const char* text, const char* caption) override;
-    void ShowMessage(WindowHandle owner, const char* text, const char* caption) override;
-    bool ChooseOpenFile(const FileDialogRequest& request) override;
-    bool ChooseSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(window::WindowHandle owner, const char* text, const char* caption) override;
+    window::Answer AskYesNoCancel(window::WindowHandle owner, const char* text,
+                                  const char* caption) override;
+    void ShowMessage(window::WindowHandle owner, const char* text, const char* caption) override;
+    bool ChooseOpenFile(const window::FileDialogRequest& request) override;
+    bool ChooseSaveFile(const window::FileDialogRequest& request) override;
     void Beep() override;
     std::uint32_t TickCount() override;
 
@@ -135,7 +137,7 @@ private:
     friend class Receiver;
 
     struct Window {
-        WindowObject* object = nullptr;
+        window::WindowObject* object = nullptr;
         QPointer<DialogWindow> dialog; // null for a plain window
         QPointer<QObject> plain;       // the plain window's stand-in object
         QHash<int, EditEncoding> encodings;
@@ -147,28 +149,28 @@ private:
         };
         QHash<int, Replaced> replaced;
     };
-    using Posted = PostedMessage;
+    using Posted = window::PostedMessage;
 
-    Window* find(WindowHandle window);
-    const Window* find(WindowHandle window) const;
-    QWidget* control(WindowHandle dialog, int id) const;
+    Window* find(window::WindowHandle window) { return windows_.Find(window); }
+    const Window* find(window::WindowHandle window) const { return windows_.Find(window); }
+    QWidget* control(window::WindowHandle dialog, int id) const;
     // The control's text as the dialog reads it: bytes, written as they were set. A
     // multi-line edit's bytes that measured keeps are taken instead of converted again.
-    QByteArray controlBytes(WindowHandle dialog, int id);
+    QByteArray controlBytes(window::WindowHandle dialog, int id);
     // How the control's text is written out now.
-    EditEncoding encodingOf(WindowHandle dialog, int id);
-    QWidget* ownerWidget(WindowHandle owner) const;
-    bool chooseFile(const FileDialogRequest& request, bool save);
+    EditEncoding encodingOf(window::WindowHandle dialog, int id);
+    QWidget* ownerWidget(window::WindowHandle owner) const;
+    bool chooseFile(const window::FileDialogRequest& request, bool save);
     // The file dialogs' folder: the last one used, kept in the state file
     // $XDG_STATE_HOME/harbor/file-dialog-folder, or the samples beside the program.
     static QString StartFolder();
     static void RememberFolder(const QString& folder);
 
     // A command of a dialog's control or menu.
-    void onDialogCommand(WindowHandle dialog, int id);
+    void onDialogCommand(window::WindowHandle dialog, int id);
     // Writes the command a person gave into the dialog's record, by its button's or menu
     // item's caption; a History command opens the History window. True when it was that.
-    bool recordCommand(WindowHandle dialog, int id);
+    bool recordCommand(window::WindowHandle dialog, int id);
     // On the loop's thread, for each wake-up event and for the quit event.
     void dispatchNext();
     void endLoops();
@@ -182,24 +184,16 @@ private:
     Answerer* answerer_ = nullptr;
     std::unique_ptr<QtHelpViewer> helpViewer_;
     std::unique_ptr<HistoryWindow> history_;
-    SessionRecord* record_ = nullptr;
+    session::SessionRecord* record_ = nullptr;
 
-    // Guards the queue, the quit request and the set of live windows (posting threads
-    // read it). Everything else belongs to the loop's thread.
-    mutable std::mutex mutex_;
-    std::deque<Posted> queue_;
-    std::set<WindowHandle> live_;
-    bool quit_ = false;
-    int exitCode_ = 0;
-
-    std::map<WindowHandle, Window> windows_;
-    WindowHandle nextHandle_ = 1;
+    // The windows and the queue; everything else belongs to the loop's thread.
+    window::WindowTable<Window> windows_;
     // The loops RunMessageLoop is running, innermost last.
     std::vector<QEventLoop*> loops_;
     // An exit asked for while a Trouble Shooter run waited for its help: sent when the run's
     // window goes.
     struct PendingExit {
-        WindowHandle dialog = kNoWindow;
+        window::WindowHandle dialog = window::kNoWindow;
         int id = 0;
     } pendingExit_;
     // Windows whose widgets wait for deletion until control is back in the event loop.

@@ -5,6 +5,8 @@
 
 namespace ui {
 
+using window::Answer;
+
 bool SystemAnswerer::AskYesNo(QWidget* owner, const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
