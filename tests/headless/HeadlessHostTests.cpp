@@ -163,24 +163,22 @@ TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)
 
 namespace {
 
-class CallbackTest : public ::testing::Test {
+// The library's callbacks post to the window of their context: here the host test's window,
+// with what it received so far cleared.
+class CallbackTest : public HostTest {
 protected:
     void SetUp() override
     {
-        window = host.CreatePlainWindow("collector", &collector);
-        target.host = &host;
-        target.window = window;
+        HostTest::SetUp();
+        object.received.clear();
+        target = {&host, window};
     }
-    HeadlessHost host;
-    RecordingObject collector;
-    WindowHandle window = kNoWindow;
     PostTarget target;
 };
 
 ReaderWriter* NewMemoryFile()
 {
-    auto* entry = new MemoryEntry(new MemoryBlock());
-    return entry->open(tessel::FileResult);
+    return (new MemoryEntry(new MemoryBlock()))->open(tessel::FileResult);
 }
 
 } // namespace
@@ -197,16 +195,16 @@ TEST_F(CallbackTest, EachPostsItsMessageWithStatusCountAndResult)
     EXPECT_EQ(TestClientDialog::ReceiveCallback(0, &target, 7, nullptr), 1);
     EXPECT_EQ(TestClientDialog::ExecCallback(0, &target, 0, file), 1);
     ASSERT_EQ(host.DispatchPending(), 3);
-    ASSERT_EQ(collector.received.size(), 3u);
-    EXPECT_EQ(collector.received[0].message, kMsgDownloadProgress);
+    ASSERT_EQ(object.received.size(), 3u);
+    EXPECT_EQ(object.received[0].message, kMsgDownloadProgress);
     // The packed code keeps its sign through wParam.
-    EXPECT_EQ(static_cast<std::int32_t>(static_cast<std::uint32_t>(collector.received[0].wParam)),
+    EXPECT_EQ(static_cast<std::int32_t>(static_cast<std::uint32_t>(object.received[0].wParam)),
               failure);
-    EXPECT_EQ(collector.received[0].lParam, 16);
-    EXPECT_EQ(collector.received[1].message, kMsgBrickMessage);
-    EXPECT_EQ(collector.received[1].lParam, 7);
-    EXPECT_EQ(collector.received[2].message, kMsgExecResult);
-    EXPECT_EQ(collector.received[2].lParam, reinterpret_cast<LParam>(file));
+    EXPECT_EQ(object.received[0].lParam, 16);
+    EXPECT_EQ(object.received[1].message, kMsgBrickMessage);
+    EXPECT_EQ(object.received[1].lParam, 7);
+    EXPECT_EQ(object.received[2].message, kMsgExecResult);
+    EXPECT_EQ(object.received[2].lParam, reinterpret_cast<LParam>(file));
     file->release();
 
     // A result for a window that is gone is released.
@@ -236,9 +234,9 @@ TEST_F(CallbackTest, PostsFromManyThreadsArriveInEachThreadsOrder)
         thread.join();
     }
     EXPECT_EQ(failures.load(), 0);
-    ASSERT_EQ(collector.received.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    ASSERT_EQ(object.received.size(), static_cast<std::size_t>(kThreads * kPerThread));
     std::vector<LParam> last(kThreads, -1);
-    for (const auto& item : collector.received) {
+    for (const auto& item : object.received) {
         const auto t = static_cast<int>(item.wParam);
         ASSERT_LT(t, kThreads);
         EXPECT_EQ(item.lParam, last[t] + 1);

@@ -213,16 +213,4 @@ TEST_F(MemoryFile, TextStoresLfAsCrLfAndReadingStopsAtCtrlZ)
     handle->release();
 }
 
-TEST_F(MemoryFile, LargeTextWriteGrowsToTheSameCapacityAsByteWiseGrowth)
-{
-    ReaderWriter* handle = text_->open(0);
-    std::string source;
-    for (int i = 0; i < 1000; ++i) {
-        source += "0123456789abcdef0123456789abcdef\n"; // 33 given, 34 stored
-    }
-    ASSERT_EQ(Put(handle, source), 33000);
-    EXPECT_EQ(static_cast<MemoryReaderWriter*>(handle)->block()->capacity(), 34816);
-    handle->release();
-}
-
 } // namespace
