@@ -108,7 +108,9 @@ TEST_F(DiskFile, SeeksSizeAndUpdatesKeepTheHostFileAndPosition)
     handle->release();
 }
 
-TEST_F(DiskFile, ReopeningOrReleasingClosesTheEarlierStreamFirst)
+// Reopening or releasing closes the earlier stream first; a clone names the same host file
+// with its own copy of the name.
+TEST_F(DiskFile, ReopenReleaseAndClone)
 {
     ReaderWriter* handle = openHandle("reopen.txt");
     ASSERT_EQ(handle->openWrite(), RwOk);
@@ -123,10 +125,7 @@ TEST_F(DiskFile, ReopeningOrReleasingClosesTheEarlierStreamFirst)
     unclosed->write("end", 3);
     EXPECT_EQ(unclosed->release(), nullptr);
     EXPECT_EQ(dir.read("flushed.txt"), "end");
-}
 
-TEST_F(DiskFile, CloneNamesTheSameHostFileWithItsOwnCopy)
-{
     ReaderWriter* first = openHandle("same.txt");
     DirEnt* entry = first->dirEnt();
     EXPECT_EQ(std::string(first->fileName()), dir.path() + "same.txt");
