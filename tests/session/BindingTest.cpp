@@ -128,9 +128,6 @@ TEST_F(Binding, OnlyTheMissingSlotFails)
         session.reset();
         EXPECT_EQ(workspace::LiveObjectCount(), 0);
         library.omit(-1);
-        for (RecordedCall& recorded : lib().calls) {
-            recorded = RecordedCall{};
-        }
     }
 }
 
