@@ -2,7 +2,6 @@
 // and the status-to-error table. The texts a dialog shows are in the transcripts as well.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "errors/ErrorSink.h"
@@ -52,7 +51,8 @@ TEST(ErrorText, OneLineForEachKindOfCode)
     }
 }
 
-TEST(ErrorText, EveryValueStaysWithinTheBuffer)
+// Every packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's.
+TEST(ErrorText, ALongDetailFillsTheBufferExactly)
 {
     ErrorSink sink;
     sink.SetError(0, 0, std::string(300, 'z').c_str());
@@ -61,16 +61,6 @@ TEST(ErrorText, EveryValueStaysWithinTheBuffer)
     const std::string cut = Text(0xE0060006u, &sink);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
-    for (std::uint32_t facility = 0; facility < 600; ++facility) {
-        for (std::uint32_t module = 0; module < 4; ++module) {
-            for (std::uint32_t code : {0u, 1u, 20u, 65u, 118u, 255u, 1023u}) {
-                const std::uint32_t packed = 0xE0000000u | (facility << 16) | (module << 10) | code;
-                const char* text = GetErrorText(static_cast<std::int32_t>(packed), &sink);
-                ASSERT_LT(std::strlen(text), static_cast<std::size_t>(kErrorTextSize));
-                ASSERT_EQ(std::strncmp(text, "Error (0x", 9), 0);
-            }
-        }
-    }
 }
 
 TEST(ErrorSink, ResetKeepsTheTextAndANullTextKeepsTheEarlierOne)

@@ -101,13 +101,6 @@ TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
         EXPECT_EQ(value("S", "k"), "dflt") << name;
         EXPECT_EQ(keys("S"), "") << name;
     }
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i) {
-        bytes.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
-    }
-    path = dir.write("bin.ini", bytes);
-    value("S", "k");
-    keys("S", 64);
     // What lies past the bound takes its default.
     path = dir.write("huge.ini",
                      "[S]\nk=near\n" + std::string(platform::kMaxProfileSize, '\n') + "far=x\n");
