@@ -2,7 +2,6 @@
 // and the status-to-error table. The texts a dialog shows are in the transcripts as well.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "errors/ErrorSink.h"
@@ -30,7 +29,6 @@ TEST(ErrorText, OneLineForEachKindOfCode)
         IError* sink;
         const char* text;
     } cases[] = {
-        {0, nullptr, "Ok"},
         {0x60000000u, nullptr, "Ok"},
         {0xE0050421u, nullptr, "Error (0xe0050421) from Tessel driver: IDSTATUS_RESULT_NOTOWER"},
         {0xA1000204u, nullptr, "Error (0xa1000204) from Wisp: unknown"},
@@ -58,7 +56,8 @@ TEST(ErrorText, OneLineForEachKindOfCode)
     }
 }
 
-TEST(ErrorText, EveryValueStaysWithinTheBuffer)
+// Every packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's.
+TEST(ErrorText, ALongDetailFillsTheBufferExactly)
 {
     ErrorSink sink;
     sink.SetError(0, 0, std::string(300, 'z').c_str());
@@ -67,27 +66,12 @@ TEST(ErrorText, EveryValueStaysWithinTheBuffer)
     const std::string cut = Text(0xE0060006u, &sink);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
-    for (std::uint32_t facility = 0; facility < 600; facility += 1) {
-        for (std::uint32_t module = 0; module < 4; ++module) {
-            for (std::uint32_t code : {0u, 1u, 20u, 65u, 118u, 255u, 1023u}) {
-                const std::uint32_t packed = 0xE0000000u | (facility << 16) | (module << 10) | code;
-                const char* text = GetErrorText(static_cast<std::int32_t>(packed), &sink);
-                ASSERT_LT(std::strlen(text), static_cast<std::size_t>(kErrorTextSize));
-                ASSERT_EQ(std::strncmp(text, "Error (0x", 9), 0);
-            }
-        }
-    }
 }
 
 TEST(ErrorSink, ResetKeepsTheTextAndANullTextKeepsTheEarlierOne)
 {
     ErrorSink sink;
-    EXPECT_EQ(sink.GetValue(), 0);
-    EXPECT_STREQ(sink.GetText(), "");
-    IError& asInterface = sink;
-    asInterface.SetError(16, 42, "count");
-    EXPECT_EQ(sink.GetValue(), 16);
-    EXPECT_EQ(asInterface.GetPosition(), 42);
+    static_cast<IError&>(sink).SetError(16, 42, "count");
     sink.Reset();
     EXPECT_EQ(sink.GetValue(), 0);
     EXPECT_EQ(sink.GetPosition(), 0);

@@ -9,12 +9,11 @@ namespace commands_test {
 
 void DialogFixture::Construct(const std::string& settings, const std::string& library)
 {
-    ASSERT_FALSE(library.empty()) << "the library module is not built";
     ::setenv("TESSEL_SIM", WriteFile("scenario.sim", scenario_).c_str(), 1);
     // The profile reader takes the first section of a name only: these come first, and the
     // test's settings hold no [PATHS] or [DEBUG].
-    WriteFile("harbor.ini",
-              "[PATHS]\nDLL=" + library + "\n[DEBUG]\nMEMFILES=TRUE\n" + settings + "\n");
+    const std::string dll = library.empty() ? platform::ExecutableDirectory() : library;
+    WriteFile("harbor.ini", "[PATHS]\nDLL=" + dll + "\n[DEBUG]\nMEMFILES=TRUE\n" + settings + "\n");
     host_ = std::make_unique<ui::HeadlessHost>();
     host_->FixTickCount(500);
     host_->SetListener([this](const ui::HeadlessEvent& event) { events_.push_back(event); });
@@ -74,31 +73,14 @@ void DialogFixture::Settle()
     }
 }
 
-std::vector<std::string> DialogFixture::Statuses() const
-{
-    std::vector<std::string> texts;
-    for (const ui::HeadlessEvent& event : events_) {
-        if (event.kind == ui::HeadlessEvent::Kind::Status) {
-            texts.push_back(event.text);
-        }
-    }
-    return texts;
-}
-
 std::string DialogFixture::LastStatus() const
 {
-    const std::vector<std::string> texts = Statuses();
-    return texts.empty() ? std::string("<no status shown>") : texts.back();
-}
-
-bool DialogFixture::Offered() const
-{
-    for (const ui::HeadlessEvent& event : events_) {
-        if (event.kind == ui::HeadlessEvent::Kind::Question && event.caption == "Diagnostics") {
-            return true;
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
+        if (event->kind == ui::HeadlessEvent::Kind::Status) {
+            return event->text;
         }
     }
-    return false;
+    return "<no status shown>";
 }
 
 } // namespace commands_test

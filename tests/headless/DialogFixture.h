@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,22 +18,17 @@
 
 namespace commands_test {
 
-// The simulated library's folder (the test's own, as for the program), with a trailing "/".
-inline std::string SimulatorDirectory()
-{
-    return platform::ExecutableDirectory();
-}
-
 inline constexpr const char* kFastLink = "link-time = 0\n";
 
 class DialogFixture : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Writes the scenario and harbor.ini (the library folder and memory files, then settings
-    // without [PATHS] or [DEBUG]) and constructs the dialog; Open creates it too.
-    void Construct(const std::string& settings, const std::string& library = SimulatorDirectory());
-    void Open(const std::string& settings, const std::string& library = SimulatorDirectory());
+    // Writes the scenario and harbor.ini (the library folder, the simulator's by default, and
+    // memory files, then settings without [PATHS] or [DEBUG]) and constructs the dialog; Open
+    // creates it too.
+    void Construct(const std::string& settings, const std::string& library = "");
+    void Open(const std::string& settings, const std::string& library = "");
     // Opens the dialog on the simulator with this scenario and [PORTS] lines.
     void Start(const std::string& scenario, const std::string& ports)
     {
@@ -65,9 +61,15 @@ protected:
     // long (a hang).
     void Settle();
 
-    std::vector<std::string> Statuses() const;
     std::string LastStatus() const;
-    bool Offered() const;
+    // Whether the Trouble Shooter was offered.
+    bool Offered() const
+    {
+        return std::any_of(events_.begin(), events_.end(), [](const ui::HeadlessEvent& event) {
+            return event.kind == ui::HeadlessEvent::Kind::Question &&
+                   event.caption == "Diagnostics";
+        });
+    }
     void ClearEvents() { events_.clear(); }
     std::string WriteFile(const std::string& name, const std::string& bytes) const
     {

@@ -1,6 +1,5 @@
 // The dialog's commands where a transcript cannot see: the caret, what is still in flight,
-// the stress test's iteration, a second call while the first is on its way, and the brick
-// type changed behind the dialog's back. What the commands show is in the transcripts.
+// the stress test's iteration, the brick type changed behind the dialog's back.
 #include <string>
 
 #include "DialogFixture.h"
@@ -125,9 +124,8 @@ TEST_F(DialogState, TestDetectsABrickTypeChangedBehindTheDialog)
     EXPECT_EQ(host().ListSelection(window(), ui::IdBrickList), ui::BrickListRover);
     std::int16_t type = -1;
     char text[tessel::kPathSize] = {};
-    dialog().session()->Get(dialog().brickHandle(), tessel::PropBrickType, &type, text,
-                            sizeof text);
-    EXPECT_EQ(type, tessel::BrickRover);
+    dialog().session()->Get(dialog().brickHandle(), tessel::PropBrickType, &type, text, 260);
+    EXPECT_EQ(type, tessel::BrickRover) << "the handle follows the brick";
     Stop();
 
     // Something answering as another type that the search cannot name is no brick.

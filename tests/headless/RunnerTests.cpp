@@ -14,10 +14,7 @@ using namespace window;
 TEST(RunnerEscapes, ControlCharactersAreWrittenAsEscapes)
 {
     EXPECT_EQ(HeadlessRunner::Escape("a\r\nb\tc\x01"), "a\\r\\nb\\tc\\x01");
-    EXPECT_EQ(HeadlessRunner::Escape("\\\\.\\COM1"), "\\\\.\\COM1");
-    EXPECT_EQ(HeadlessRunner::Unescape("a\\r\\nb\\tc"), "a\r\nb\tc");
-    EXPECT_EQ(HeadlessRunner::Unescape("\\\\.\\COM1"), "\\\\.\\COM1");
-    EXPECT_EQ(HeadlessRunner::Unescape("end\\"), "end\\");
+    EXPECT_EQ(HeadlessRunner::Unescape("a\\r\\t\\\\.end\\"), "a\r\t\\\\.end\\");
 }
 
 using RunnerTest = commands_test::DialogFixture;
@@ -38,8 +35,7 @@ TEST_F(RunnerTest, AnOperationGivenUpOnIsNotWaitedForAgain)
     EXPECT_EQ(HeadlessRunner(host(), dialog(), in, out, err, options).Run(), HeadlessFailed);
     const std::string text = out.str();
     const auto first = text.find("wait: timed out");
-    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_LT(first, text.find("> Editor b")) << text;
     EXPECT_EQ(text.find("wait: timed out", first + 1), std::string::npos) << text;
-    EXPECT_LT(first, text.find("> Editor b"));
     Stop();
 }

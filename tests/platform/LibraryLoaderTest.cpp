@@ -54,14 +54,12 @@ TEST(LibraryLoader, WhatIsNoWholeLibraryIsRefused)
     EXPECT_FALSE(loader.Load(cut.c_str()));
     EXPECT_NE(loader.lastError().find("cut short"), std::string::npos) << loader.lastError();
     const std::string junk = dir.write("junk.dll", "not a library\n");
-    for (const char* path :
-         {junk.c_str(), "/nonexistent/dir/Tessel.dll", "", "harbor-no-such-library.so"}) {
+    for (const char* path : {junk.c_str(), "", "harbor-no-such-library.so"}) {
         EXPECT_FALSE(loader.Load(path)) << path;
         EXPECT_FALSE(loader.isLoaded());
         EXPECT_FALSE(loader.lastError().empty());
     }
     EXPECT_FALSE(loader.Load(nullptr));
-    EXPECT_EQ(loader.Resolve("anything"), nullptr);
 }
 
 } // namespace

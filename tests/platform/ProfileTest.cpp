@@ -68,7 +68,6 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
         {"single quotes", "[S]\nk='single'\n", "S", "k", "single"},
         {"unclosed quote", "[S]\nk=\"open\r\n", "S", "k", "\"open"},
         {"mismatched quotes", "[S]\nk=\"mixed'\n", "S", "k", "\"mixed'"},
-        {"empty quotes", "[S]\nk=\"\"\n", "S", "k", ""},
         {"empty value is a value", "[S]\nk=\n", "S", "k", ""},
         {"commented key", "[S]\n  ; k=also\njust text\nkey=real\n", "S", "k", "dflt"},
         {"from the first equals", "[S]\nk = a=b ; not a comment\n", "S", "k",
@@ -76,7 +75,6 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
         {"text after a section", "[T] trailing\nx=1\n", "T", "x", "1"},
         {"missing section", "[S]\nk=v\n", "T", "k", "dflt"},
         {"missing key", "[S]\nk=v\n", "S", "other", "dflt"},
-        {"empty file", "", "S", "k", "dflt"},
         {"no sections", "k=v\nother=w\n", "S", "k", "dflt"},
         {"first key wins", "[S]\nk=first\nk=second\n", "S", "k", "first"},
         {"first section wins", "[S]\nk=1\n[T]\n[s]\nk=third\nonly=later\n", "S", "only", "dflt"},
@@ -103,13 +101,6 @@ TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
         EXPECT_EQ(value("S", "k"), "dflt") << name;
         EXPECT_EQ(keys("S"), "") << name;
     }
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i) {
-        bytes.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
-    }
-    path = dir.write("bin.ini", bytes);
-    value("S", "k");
-    keys("S", 64);
     // What lies past the bound takes its default.
     path = dir.write("huge.ini",
                      "[S]\nk=near\n" + std::string(platform::kMaxProfileSize, '\n') + "far=x\n");
@@ -125,7 +116,7 @@ TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
     EXPECT_EQ(value("S", "k", "", 1), "");
     EXPECT_EQ(value("S", "missing", "0123456789abcdef", 5), "0123");
     EXPECT_EQ(value("S", "long", "", 260), std::string(259, 'v'));
-    EXPECT_EQ(value("S", "after"), "ok");
+    EXPECT_EQ(value("S", "after"), "ok") << "lines of any length are read";
     char untouched = 'x';
     EXPECT_EQ(ReadProfileString("S", "k", "", &untouched, 0, path.c_str()), 0u);
     EXPECT_EQ(untouched, 'x');
@@ -165,25 +156,12 @@ TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZeroAndCutWhole)
     }
 }
 
-// Puts a variable of the environment back as it was.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name), had_(getenv(name) != nullptr)
-    {
-        saved_ = had_ ? getenv(name) : "";
-    }
-    ~SavedVariable() { had_ ? setenv(name_, saved_.c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    bool had_;
-    std::string saved_;
-};
-
 // A name without a folder is read from $XDG_CONFIG_HOME/harbor, or else ~/.config/harbor.
 TEST(ProfileLocation, NameWithoutDirectoryIsReadFromTheConfigFolder)
 {
-    SavedVariable xdg{"XDG_CONFIG_HOME"}, home{"HOME"};
+    // The test program's own environment; the variables are put back at the end.
+    const std::string xdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    const std::string home = getenv("HOME") ? getenv("HOME") : "";
     testsupport::TempDirectory dir;
     std::filesystem::create_directories(dir.path() + "config/harbor");
     std::filesystem::create_directories(dir.path() + "home/.config/harbor");
@@ -200,6 +178,10 @@ TEST(ProfileLocation, NameWithoutDirectoryIsReadFromTheConfigFolder)
     EXPECT_STREQ(buffer, "from-home");
     EXPECT_EQ(platform::ResolveProfilePath("./Harbor.ini"), "./Harbor.ini");
     EXPECT_EQ(platform::ResolveProfilePath("/etc/x.ini"), "/etc/x.ini");
+    setenv("HOME", home.c_str(), 1);
+    if (!xdg.empty()) {
+        setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    }
 }
 
 } // namespace

@@ -98,36 +98,33 @@ INSTANTIATE_TEST_SUITE_P(WorkingFiles, AllocationFailure, ::testing::Values(true
                              return mode.param ? "Memory" : "Disk";
                          });
 
-TEST_P(AllocationFailure, ConstructionNeverFailsAndRunnerReportsWhatIsMissing)
+TEST_P(AllocationFailure, NothingCrashesOrLeaksAndTheRunnerNamesWhatIsMissing)
 {
     const std::string settings = settingsFor();
     std::set<std::uint32_t> seen;
-    bool everyAllocationFailedOnce = false;
-    for (int n = 1; n < 500 && !everyAllocationFailedOnce; ++n) {
+    bool done = false;
+    for (int n = 1; n < 500 && !done; ++n) {
         SCOPED_TRACE("failing allocation " + std::to_string(n));
         failCountdown = n;
         session = std::make_unique<BrickSession>(settings.c_str());
-        everyAllocationFailedOnce = failCountdown > 0; // nothing failed: sweep done
+        done = failCountdown > 0; // nothing failed: sweep done
         failCountdown = 0;
         checkRunner(*session, seen);
         session.reset();
         ASSERT_EQ(workspace::LiveObjectCount(), 0);
     }
-    EXPECT_TRUE(everyAllocationFailedOnce);
+    EXPECT_TRUE(done);
     for (std::uint32_t expected :
          {BrickSession::kNullRoot, BrickSession::kNullSourcePath, BrickSession::kNullResultPath,
           BrickSession::kNullFirmwarePath, BrickSession::kNullTempPath}) {
         EXPECT_EQ(seen.count(expected), 1u) << std::hex << expected;
     }
-}
 
-TEST_P(AllocationFailure, RunnerOperationsReleaseEverythingWhenAnAllocationFails)
-{
-    session = std::make_unique<BrickSession>(settingsFor().c_str());
+    // On a whole session, an allocation failing in an operation gives back all it took.
+    session = std::make_unique<BrickSession>(settings.c_str());
     BrickSession& s = *session;
     const std::string host = dir.write("host.onyx2", "host");
-    std::set<std::uint32_t> seen;
-
+    seen.clear();
     using Operation = std::function<Long(ReaderWriter**)>;
     const Operation operations[] = {
         [&](ReaderWriter** out) {
@@ -151,7 +148,7 @@ TEST_P(AllocationFailure, RunnerOperationsReleaseEverythingWhenAnAllocationFails
         operation(&first);
         BrickSession::ReleaseReaderWriter(&first);
         const std::int64_t live = workspace::LiveObjectCount();
-        bool done = false;
+        done = false;
         for (int n = 1; n < 50 && !done; ++n) {
             ReaderWriter* out = nullptr;
             failCountdown = n;
@@ -167,12 +164,8 @@ TEST_P(AllocationFailure, RunnerOperationsReleaseEverythingWhenAnAllocationFails
         }
         EXPECT_TRUE(done);
     }
-    EXPECT_EQ(seen.count(BrickSession::kCreateFailed), 1u);
-    EXPECT_EQ(seen.count(BrickSession::kInsertFailed), 1u);
-    for (std::uint32_t code : seen) {
-        EXPECT_TRUE(code == BrickSession::kCreateFailed || code == BrickSession::kInsertFailed)
-            << std::hex << code;
-    }
+    EXPECT_EQ(seen,
+              (std::set<std::uint32_t>{BrickSession::kCreateFailed, BrickSession::kInsertFailed}));
 }
 
 } // namespace

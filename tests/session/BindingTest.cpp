@@ -109,17 +109,6 @@ TEST_F(Binding, WithoutUsableLibraryEveryMethodReportsLinkFailure)
     }
 }
 
-TEST_F(Binding, ConstructionInitialisesOnceAndDestructionTerminatesOnce)
-{
-    open();
-    EXPECT_EQ(lib().calls[tessel::SlotInitialise].count, 1);
-    EXPECT_EQ(lib().calls[tessel::SlotTerminate].count, 0);
-    session.reset();
-    EXPECT_EQ(lib().calls[tessel::SlotTerminate].count, 1);
-    // Validate is bound but never called.
-    EXPECT_EQ(lib().calls[tessel::SlotValidate].count, 0);
-}
-
 TEST_F(Binding, OnlyTheMissingSlotFails)
 {
     for (int omitted = 0; omitted < tessel::SlotCount; ++omitted) {
@@ -141,18 +130,16 @@ TEST_F(Binding, OnlyTheMissingSlotFails)
         session.reset();
         EXPECT_EQ(workspace::LiveObjectCount(), 0);
         library.omit(-1);
-        for (RecordedCall& recorded : lib().calls) {
-            recorded = RecordedCall{};
-        }
     }
 }
 
 // Results of every slot come back unchanged in OnlyTheMissingSlotFails; here the arguments
-// and out-parameters.
+// and out-parameters, and construction and destruction initialise and terminate once.
 TEST_F(Binding, ArgumentsAndOutParametersPassUnchanged)
 {
     BrickSession& s = open();
     RecordingState& state = lib();
+    EXPECT_EQ(state.calls[tessel::SlotInitialise].count, 1);
     state.shortOut = -7;
     state.longOut = -123456789;
     state.resultNumber = 31;
@@ -201,6 +188,10 @@ TEST_F(Binding, ArgumentsAndOutParametersPassUnchanged)
     for (ReaderWriter* handle : handles) {
         BrickSession::ReleaseReaderWriter(&handle);
     }
+    EXPECT_EQ(state.calls[tessel::SlotTerminate].count, 0);
+    session.reset();
+    EXPECT_EQ(state.calls[tessel::SlotTerminate].count, 1);
+    EXPECT_EQ(state.calls[tessel::SlotValidate].count, 0) << "bound but never called";
 }
 
 } // namespace

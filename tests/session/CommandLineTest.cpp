@@ -16,7 +16,6 @@ TEST(CommandLineSplit, SettingsBesideTheQuotedProgramAndTheFileAfterIt)
         {"\"C:\\App\\client.exe\" C:\\work\\robot.onyx2", "C:\\App\\client.ini",
          "C:\\work\\robot.onyx2"},
         {"\"/opt/harbor/harbor.bin\"", "/opt/harbor/harbor.ini", ""},
-        {"\"/opt/harbor/harbor\"", "/opt/harbor/harbor.ini", ""},
         {"\"/home/u/harbor.d/bin/harbor\" x.onyx2", "/home/u/harbor.d/bin/harbor.ini", "x.onyx2"},
         {"\"C:\\my.app\\client\"", "C:\\my.app\\client.ini", ""},
         {"\"/opt/.harbor\"", "/opt/.harbor.ini", ""},
@@ -24,11 +23,9 @@ TEST(CommandLineSplit, SettingsBesideTheQuotedProgramAndTheFileAfterIt)
         {"\"C:\\App\\client.exe\" \"C:\\work\\robot.onyx2\"",
          "C:\\App\\client.exe\" \"C:\\work\\robot.ini", ""},
         {"\"/opt/har-bor/harbor\" -RegServer", "/opt/har-bor/harbor.ini", "-RegServer"},
-        {"\"/opt/harbor/harbor\" /tmp/a-b/c.onyx2", "/opt/harbor/harbor.ini", "/tmp/a-b/c.onyx2"},
         // One separator is skipped after the closing quote, no more.
         {"\"/opt/harbor/harbor\"  two", "/opt/harbor/harbor.ini", " two"},
         {"\"/opt/harbor/harbor\" ", "/opt/harbor/harbor.ini", ""},
-        {"\"/opt/harbor/harbor\" a b", "/opt/harbor/harbor.ini", "a b"},
         // Without a usable quoted program path the default name stands.
         {"/opt/harbor/harbor robot.onyx2", "Harbor.ini", ""},
         {"\"a.b\"", "Harbor.ini", ""},

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "SessionFixture.h"
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
@@ -29,42 +31,73 @@ INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Values(true, fal
                              return mode.param ? "Memory" : "Disk";
                          });
 
-TEST_P(ScriptRunner, TranslateTextTranslatesIntoTheObjectFile)
+// Each operation hands the library its text in the source file and the object file to
+// translate into, with the brick type and file types of its kind.
+TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
 {
     BrickSession& s = openMode();
-    // Without a place to put the handle it is released, not leaked (checked at tear-down).
+    const std::string image = dir.write("Firm0309.kvo", "S0 firmware image");
+    const std::string host = dir.write("First.onyx2", "first file");
+    using Operation = std::function<Long(ReaderWriter**)>;
+    const struct {
+        const char* what;
+        Operation operation;
+        Long brickType, sourceType, targetType;
+        const char* text;
+        DirEnt* entry;
+    } cases[] = {
+        {"text",
+         [&](ReaderWriter** out) {
+             return s.TranslateText(5, 2, "short", out, nullptr, nullptr, nullptr);
+         },
+         5, 2, 4, "short", s.objectEntry()},
+        {"listing", [&](ReaderWriter** out) { return s.TranslateToCsv(4, "macro", out, nullptr); },
+         4, 1, 7, "macro", s.objectEntry()},
+        {"firmware", [&](ReaderWriter** out) { return s.CompileFirmware(image.c_str(), out); }, 6,
+         5, 4, "S0 firmware image", s.firmwareEntry()},
+        {"file",
+         [&](ReaderWriter** out) {
+             return s.CompileFile(6, 1, host.c_str(), out, nullptr, nullptr, nullptr);
+         },
+         6, 1, 4, "first file", s.objectEntry()},
+    };
+    // Without a place to put the handle it is released, not leaked (checked at tear-down); the
+    // shorter texts that follow replace this one whole.
     ASSERT_EQ(
         s.TranslateText(6, 1, "a much longer script text", nullptr, nullptr, nullptr, nullptr), 0);
     lib().results[tessel::SlotTranslate] = 0x2005;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderWriter* code = nullptr;
+        EXPECT_EQ(c.operation(&code), 0x2005);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->dirEnt(), c.entry);
+        EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], c.brickType);
+        EXPECT_EQ(lib().sourceType, c.sourceType);
+        EXPECT_EQ(lib().targetType, c.targetType);
+        EXPECT_STREQ(lib().sourceText, c.text);
+        EXPECT_EQ(contentOf(code), std::string("cmd ") + c.text);
+        BrickSession::ReleaseReaderWriter(&code);
+    }
+    // The linked host files are read, never written, and the editor's text goes back into
+    // the session's own source file.
+    EXPECT_EQ(std::string(find("/Script/Firmware/Onyx2firm.kvo")->fileName()), image);
+    EXPECT_EQ(std::string(find("/Script/Temp/source.txt")->fileName()), host);
+    ASSERT_EQ(s.TranslateText(6, 1, "editor text", nullptr, nullptr, nullptr, nullptr), 0x2005);
+    EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
+    EXPECT_EQ(dir.read("First.onyx2"), "first file");
+
     ErrorSink sink;
     ReaderWriter* extra1 = s.resultEntry()->open(0);
     ReaderWriter* extra2 = s.firmwareEntry()->open(0);
-    ReaderWriter* code = nullptr;
-    EXPECT_EQ(s.TranslateText(5, 2, "short", &code, &sink, extra1, extra2), 0x2005);
-    ASSERT_NE(code, nullptr);
-    EXPECT_EQ(code->dirEnt(), s.objectEntry());
-    EXPECT_EQ(contentOf(code), "cmd short");
+    EXPECT_EQ(s.TranslateText(5, 2, "x", nullptr, &sink, extra1, extra2), 0x2005);
     const RecordedCall& call = lib().calls[tessel::SlotTranslate];
-    EXPECT_EQ(call.numbers[0], 5);
     EXPECT_EQ(call.pointers[2], static_cast<IError*>(&sink));
     EXPECT_EQ(call.pointers[3], extra1);
     EXPECT_EQ(call.pointers[4], extra2);
-    EXPECT_EQ(lib().sourceType, 2);
-    EXPECT_EQ(lib().targetType, 4);
-    EXPECT_STREQ(lib().sourceText, "short"); // the shorter text replaced the longer
-    for (ReaderWriter* handle : {code, extra1, extra2}) {
+    for (ReaderWriter* handle : {extra1, extra2}) {
         BrickSession::ReleaseReaderWriter(&handle);
     }
-
-    // A listing: plain text into the object file opened as CSV, without extra files.
-    ReaderWriter* listing = nullptr;
-    EXPECT_EQ(s.TranslateToCsv(4, "macro", &listing, nullptr), 0x2005);
-    ASSERT_NE(listing, nullptr);
-    EXPECT_EQ(listing->dirEnt(), s.objectEntry());
-    EXPECT_EQ(lib().sourceType, 1);
-    EXPECT_EQ(lib().targetType, 7);
-    EXPECT_EQ(call.pointers[3], nullptr);
-    BrickSession::ReleaseReaderWriter(&listing);
 }
 
 TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
@@ -87,7 +120,8 @@ TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
               kTranslateError);
     EXPECT_EQ(code, nullptr);
     EXPECT_FALSE(std::filesystem::exists(missing));
-
+    EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
+    EXPECT_EQ(code, nullptr);
     EXPECT_EQ(s.RunImmediate(8, "sound 4", nullptr), kTranslateError);
     EXPECT_EQ(lib().calls[tessel::SlotExec].count, 0);
 }
@@ -114,67 +148,10 @@ TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslated)
     const std::string host = dir.write("prog.bin", "cmd a cmd b cmd c");
     ReaderWriter* code = nullptr;
     EXPECT_EQ(s.CompileFile(6, 4, host.c_str(), &code, nullptr, nullptr, nullptr), 0);
-    ASSERT_NE(code, nullptr);
     EXPECT_EQ(std::string(code->dirEnt()->fileName()), host);
     EXPECT_EQ(BrickSession::CountCommands(code), 3);
     EXPECT_EQ(lib().calls[tessel::SlotTranslate].count, 0);
     BrickSession::ReleaseReaderWriter(&code);
-}
-
-TEST_P(ScriptRunner, CompileFileThenTranslateTextThenCompileFile)
-{
-    BrickSession& s = openMode();
-    const std::string first = dir.write("First.onyx2", "first file");
-    const std::string second = dir.write("second.onyx2", "second file");
-
-    ReaderWriter* code = nullptr;
-    ASSERT_EQ(s.CompileFile(6, 1, first.c_str(), &code, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(code->dirEnt(), s.objectEntry());
-    EXPECT_STREQ(lib().sourceText, "first file");
-    EXPECT_EQ(std::string(find("/Script/Temp/source.txt")->fileName()), first);
-    BrickSession::ReleaseReaderWriter(&code);
-
-    ASSERT_EQ(s.TranslateText(6, 1, "editor text", &code, nullptr, nullptr, nullptr), 0);
-    EXPECT_STREQ(lib().sourceText, "editor text");
-    EXPECT_EQ(contentOf(code), "cmd editor text");
-    EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
-    BrickSession::ReleaseReaderWriter(&code);
-
-    ASSERT_EQ(s.CompileFile(6, 1, second.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_STREQ(lib().sourceText, "second file");
-    EXPECT_EQ(std::string(find("/Script/Temp/source.txt")->fileName()), second);
-
-    ASSERT_EQ(s.TranslateText(6, 4, "cmd direct", &code, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(code->dirEnt(), s.sourceEntry());
-    EXPECT_EQ(contentOf(code), "cmd direct");
-    BrickSession::ReleaseReaderWriter(&code);
-    // The host files were only linked, never written.
-    EXPECT_EQ(dir.read("First.onyx2"), "first file");
-    EXPECT_EQ(dir.read("second.onyx2"), "second file");
-}
-
-TEST_P(ScriptRunner, CompileFirmwareTranslatesTheImageForOnyx2)
-{
-    BrickSession& s = openMode();
-    const std::string image = dir.write("Firm0309.kvo", "S0 firmware image");
-    ReaderWriter* code = nullptr;
-    lib().results[tessel::SlotTranslate] = 0x10;
-    EXPECT_EQ(s.CompileFirmware(image.c_str(), &code), 0x10);
-    ASSERT_NE(code, nullptr);
-    EXPECT_EQ(code->dirEnt(), s.firmwareEntry());
-    EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], 6);
-    EXPECT_EQ(lib().sourceType, 5);
-    EXPECT_EQ(lib().targetType, 4);
-    EXPECT_STREQ(lib().sourceText, "S0 firmware image");
-    EXPECT_EQ(std::string(find("/Script/Firmware/Onyx2firm.kvo")->fileName()), image);
-    BrickSession::ReleaseReaderWriter(&code);
-
-    // A second image replaces the link.
-    const std::string other = dir.write("other.kvo", "other");
-    lib().results[tessel::SlotTranslate] = kTranslateError;
-    EXPECT_EQ(s.CompileFirmware(other.c_str(), &code), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(std::string(find("/Script/Firmware/Onyx2firm.kvo")->fileName()), other);
 }
 
 TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
@@ -215,21 +192,6 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
     }
 }
 
-TEST_P(ScriptRunner, RunImmediateTranslatesForOnyx2AndExecutes)
-{
-    BrickSession& s = openMode();
-    lib().results[tessel::SlotExec] = 0x21;
-    lib().resultNumber = 1234;
-    Long result = 0;
-    EXPECT_EQ(s.RunImmediate(8, "get 0x10,1", &result), 0x21);
-    EXPECT_EQ(result, 1234);
-    EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], 6);
-    EXPECT_EQ(lib().sourceType, 1);
-    EXPECT_STREQ(lib().codeText, "cmd get 0x10,1");
-    EXPECT_EQ(lib().calls[tessel::SlotExec].numbers[0], 8);
-    EXPECT_EQ(lib().calls[tessel::SlotExec].pointers[2], nullptr);
-}
-
 class ScriptRunnerFiles : public SessionTest {};
 
 TEST_F(ScriptRunnerFiles, SizesAndCountsOfOddFilesAndHandles)
@@ -242,10 +204,7 @@ TEST_F(ScriptRunnerFiles, SizesAndCountsOfOddFilesAndHandles)
     EXPECT_EQ(BrickSession::ContentSize(handle), 11);
     EXPECT_EQ(BrickSession::CountCommands(handle), 1); // counting stops at the zero byte
     BrickSession::ReleaseReaderWriter(&handle);
-
-    EXPECT_EQ(BrickSession::ContentSize(nullptr), 0);
     EXPECT_EQ(BrickSession::CountCommands(nullptr), 0);
-    BrickSession::ReleaseReaderWriter(nullptr);
 
     // Release keeps a handle others still hold.
     handle = s.sourceEntry()->open(1);

@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(library.loaded()) << "recording library missing beside the tests";
-        ASSERT_FALSE(dir.path().empty());
         ASSERT_EQ(workspace::LiveObjectCount(), 0);
         // A disk-mode workspace without PATHS names its files relative to the current
         // directory; run in the scratch directory so no test writes into the source tree.
@@ -29,9 +28,7 @@ protected:
 
     void TearDown() override
     {
-        if (!previousDirectory.empty()) {
-            std::filesystem::current_path(previousDirectory);
-        }
+        std::filesystem::current_path(previousDirectory);
         session.reset();
         EXPECT_EQ(workspace::LiveObjectCount(), 0) << "workspace objects outlived the session";
     }
@@ -67,7 +64,7 @@ protected:
     static std::string contentOf(ReaderWriter* handle)
     {
         std::string text;
-        if (handle == nullptr || !(handle->openRead() == RwOk)) {
+        if (!(handle->openRead() == RwOk)) {
             return "<unreadable>";
         }
         char buffer[512];

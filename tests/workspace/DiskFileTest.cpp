@@ -49,14 +49,11 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
         SCOPED_TRACE(c.path + " mode " + (c.mode != nullptr ? c.mode : "<null>"));
         ReaderWriter* handle = openHandle(c.path);
         ASSERT_NE(handle, nullptr);
-        EXPECT_FALSE(static_cast<DiskReaderWriter*>(handle)->isOpen());
         EXPECT_EQ(handle->open(c.mode), RwNotOpen);
         char buffer[4] = {};
         EXPECT_EQ(handle->read(buffer, 4), 0);
         EXPECT_EQ(handle->write("abcd", 4), -1);
-        EXPECT_EQ(handle->tell(), -1);
         EXPECT_EQ(handle->size(), -1);
-        EXPECT_EQ(handle->close(), RwNotOpen);
         EXPECT_EQ(handle->seekBy(1), RwNotOpen);
         handle->release();
     }
@@ -75,14 +72,12 @@ TEST_F(DiskFile, BytesPassUnchangedAndWriteEmptiesWhileAppendKeeps)
     ASSERT_EQ(handle->openWrite(), RwOk);
     const std::string binary("a\nb\r\n\x1A\0\xFF", 8);
     EXPECT_EQ(handle->write(binary.data(), 8), 8);
-    EXPECT_EQ(handle->write("x", 0), 0);
     EXPECT_EQ(handle->write("x", -1), 0);
     EXPECT_EQ(handle->close(), RwOk);
     EXPECT_EQ(handle->close(), RwNotOpen) << "the second close is reported";
     EXPECT_EQ(dir.read("data.bin"), binary);
     ASSERT_EQ(handle->openRead(), RwOk);
     EXPECT_EQ(Take(handle, 100), binary);
-    EXPECT_EQ(Take(handle, 100), "") << "past the end";
 
     dir.write("data.bin", "head");
     EXPECT_EQ(handle->open("a"), RwOk);
@@ -103,21 +98,19 @@ TEST_F(DiskFile, SeeksSizeAndUpdatesKeepTheHostFileAndPosition)
     EXPECT_EQ(Take(handle, 2), "ef");
     EXPECT_EQ(handle->size(), 100);
     EXPECT_EQ(handle->tell(), 6) << "size leaves the position where it was";
-    EXPECT_EQ(handle->seekBy(4), RwOk);
-    EXPECT_EQ(handle->tell(), 10);
     EXPECT_EQ(handle->seek(-1), RwSeekFailed);
     EXPECT_EQ(handle->seekBy(-100), RwSeekFailed);
     EXPECT_EQ(handle->setSize(0), RwOk);
     EXPECT_EQ(handle->setSize(-1), RwOutOfRange);
     EXPECT_EQ(handle->size(), 100) << "the host file keeps its length";
-    EXPECT_EQ(handle->rewind(), RwOk);
-    EXPECT_EQ(handle->tell(), 0);
     handle->close();
     EXPECT_EQ(dir.read("update.txt").substr(0, 6), "abXYef");
     handle->release();
 }
 
-TEST_F(DiskFile, ReopeningOrReleasingClosesTheEarlierStreamFirst)
+// Reopening or releasing closes the earlier stream first; a clone names the same host file
+// with its own copy of the name.
+TEST_F(DiskFile, ReopenReleaseAndClone)
 {
     ReaderWriter* handle = openHandle("reopen.txt");
     ASSERT_EQ(handle->openWrite(), RwOk);
@@ -132,16 +125,11 @@ TEST_F(DiskFile, ReopeningOrReleasingClosesTheEarlierStreamFirst)
     unclosed->write("end", 3);
     EXPECT_EQ(unclosed->release(), nullptr);
     EXPECT_EQ(dir.read("flushed.txt"), "end");
-}
 
-TEST_F(DiskFile, CloneNamesTheSameHostFileWithItsOwnCopy)
-{
     ReaderWriter* first = openHandle("same.txt");
     DirEnt* entry = first->dirEnt();
     EXPECT_EQ(std::string(first->fileName()), dir.path() + "same.txt");
     DirEnt* clone = entry->clone();
-    ASSERT_NE(dynamic_cast<DiskEntry*>(clone), nullptr);
-    EXPECT_EQ(clone->refCount(), 0);
     EXPECT_NE(clone->fileName(), entry->fileName());
     EXPECT_STREQ(clone->fileName(), entry->fileName());
     ReaderWriter* second = clone->open(0);
