@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
-#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 
@@ -18,50 +17,16 @@
 
 #include "Support.h"
 #include "session/BrickSession.h"
-#include "ui/TestClientDialog.h"
 #include "ui/qt/DialogThread.h"
-#include "ui/qt/DialogWindow.h"
 #include "ui/qt/QtHelpViewer.h"
-#include "ui/qt/QtHost.h"
 #include "workspace/LiveObjects.h"
+
+using qt_test::kReportMs;
 
 namespace {
 
-// Ample for any report of the simulated library, even under the sanitizers.
-constexpr int kReportMs = 30000;
-
 // One tower and a brick behind it, a second for every exchange.
-const std::string kUsbPort = "USB=KIVOTOWER1\n";
 const std::string kSlowLink = "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
-
-// Answers as the scripted answerer does and notes the thread each question came on.
-class ThreadNotingAnswerer final : public ui::Answerer {
-public:
-    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
-    {
-        threads.push_back(QThread::currentThread());
-        return scripted.AskYesNo(owner, caption, text);
-    }
-    void ShowMessage(QWidget* owner, const QString& caption, const QString& text) override
-    {
-        threads.push_back(QThread::currentThread());
-        scripted.ShowMessage(owner, caption, text);
-    }
-    ui::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
-    {
-        threads.push_back(QThread::currentThread());
-        return scripted.AskYesNoCancel(owner, caption, text);
-    }
-    QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
-                       const QStringList& filters, const QString& folder) override
-    {
-        threads.push_back(QThread::currentThread());
-        return scripted.ChooseFile(owner, kind, initialName, filters, folder);
-    }
-
-    qt_test::ScriptedAnswerer scripted;
-    std::vector<QThread*> threads;
-};
 
 } // namespace
 
@@ -88,7 +53,7 @@ private:
     void click(int id) { control<QAbstractButton>(id)->click(); }
 
     std::unique_ptr<qt_test::SimFolder> folder_;
-    ThreadNotingAnswerer answerer_;
+    qt_test::ScriptedAnswerer answerer_;
     std::unique_ptr<ui::QtHost> host_;
     std::unique_ptr<ui::DialogThread> thread_;
     std::atomic<ui::WindowHandle> handle_{ui::kNoWindow};
@@ -102,6 +67,7 @@ void tst_DialogThread::start(const std::string& scenario, const std::string& por
     folder_ = std::make_unique<qt_test::SimFolder>(scenario, ports);
     QVERIFY(folder_->isValid());
     host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
+    answerer_ = qt_test::ScriptedAnswerer();
     host_->SetAnswerer(&answerer_);
     handle_ = ui::kNoWindow;
     const std::string commandLine = folder_->commandLine();
@@ -139,21 +105,24 @@ void tst_DialogThread::cleanup()
 void tst_DialogThread::windowCallsAreAnsweredOnTheGuiThread()
 {
     // Open finds both towers and asks about each from the dialog thread; the first is taken.
-    start(qt_test::ShippedTestScenario(), "");
-    answerer_.scripted.QueueAnswer(true);
+    start(qt_test::Scenario(), "");
+    answerer_.QueueAnswer(true);
     click(ui::IdOpenPort);
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
                               kReportMs);
     QCOMPARE(answerer_.threads.size(), std::size_t(1));
     QCOMPARE(answerer_.threads[0], QThread::currentThread());
-    QCOMPARE(answerer_.scripted.questions.at(0).caption, QStringLiteral("Select Port"));
+    // The port is asked without an owner window: the dialog is not yet tied to a port.
+    QCOMPARE(answerer_.questions.at(0).caption, QStringLiteral("Select Port"));
+    QCOMPARE(answerer_.questions.at(0).text, QStringLiteral("KIVOTOWER1"));
+    QVERIFY(answerer_.questions.at(0).owner == nullptr);
     // The dialog's enabling of the range buttons reached the widgets.
     QTRY_VERIFY(control<QWidget>(ui::IdRangeShort)->isEnabled());
 }
 
 void tst_DialogThread::slowCallKeepsTheLoopRunning()
 {
-    start(kSlowLink, kUsbPort);
+    start(kSlowLink, qt_test::kUsbPort);
     QVERIFY(control<QWidget>(ui::IdRangeShort)->isEnabled());
     int ticks = 0;
     QTimer timer;
@@ -184,10 +153,8 @@ void tst_DialogThread::troubleShooterReachesItsHelp()
     // The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
     // thread while its run waits on the dialog thread; closing the help ends the run.
     start(
-        qt_test::kFastLink +
-            qt_test::ReadAll(HARBOR_SOURCE_DIR "/resources/scenarios/brick-off.sim").toStdString(),
-        kUsbPort);
-    answerer_.scripted.QueueAnswer(true);
+std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"), qt_test::kUsbPort);
+    answerer_.QueueAnswer(true);
     click(ui::IdTest);
     ui::QtHelpViewer& help = host_->helpViewer();
     QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), QStringLiteral("Onyx_not_alive"), kReportMs);
@@ -203,7 +170,7 @@ void tst_DialogThread::troubleShooterReachesItsHelp()
 void tst_DialogThread::downloadShowsProgressBesideTheStatus()
 {
     // 20 milliseconds a command: 150 commands take three seconds.
-    start("link-time = 20\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n", kUsbPort);
+    start(qt_test::kSlowDownload, qt_test::kUsbPort);
     auto* box = control<QPlainTextEdit>(ui::IdStatusBox);
     const QRect boxRect = box->geometry();
     control<QPlainTextEdit>(ui::IdEditor)
@@ -239,7 +206,7 @@ void tst_DialogThread::downloadShowsProgressBesideTheStatus()
 void tst_DialogThread::closeWhileTheLibraryWorksEndsAsExit()
 {
     // Info asks the brick five times, a second each.
-    start(kSlowLink, kUsbPort);
+    start(kSlowLink, qt_test::kUsbPort);
     click(ui::IdInfo);
     QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
     // The close box is taken at once; the dialog exits once the library's call is back.
@@ -256,7 +223,7 @@ void tst_DialogThread::recentFilesReachTheFileMenu()
     // opens its file on the dialog thread.
     start(qt_test::kFastLink, "");
     const QString path = folder_->writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
-    answerer_.scripted.QueueFile(path);
+    answerer_.QueueFile(path);
     window()->menuAction(ui::IdFileOpen)->trigger();
     const auto first = [this] {
         QAction* entry = window()->menuAction(ui::IdRecentFile1);

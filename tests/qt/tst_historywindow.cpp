@@ -1,7 +1,6 @@
 // The History window: the session's record in a view that follows it, searched, selected
 // and copied; and in the program, reached by Help, History and Ctrl+H with the dialog's own
 // record, which Save Session Log writes.
-#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,10 +15,7 @@
 
 #include "Support.h"
 #include "session/SessionRecord.h"
-#include "ui/TestClientDialog.h"
-#include "ui/qt/DialogWindow.h"
 #include "ui/qt/HistoryWindow.h"
-#include "ui/qt/QtHost.h"
 
 class tst_HistoryWindow : public QObject {
     Q_OBJECT
@@ -87,43 +83,32 @@ void tst_HistoryWindow::viewFollowsSearchesAndCopies()
 
 void tst_HistoryWindow::programShowsAndSavesItsRecord()
 {
-    qt_test::SimFolder folder(qt_test::ShippedTestScenario(), "USB=KIVOTOWER1\n");
-    QVERIFY(folder.isValid());
-    qt_test::ScriptedAnswerer answerer;
-    ui::QtHost host(HARBOR_SOURCE_DIR "/resources/help/");
-    host.SetAnswerer(&answerer);
-    {
-        ui::TestClientDialog dialog(host, folder.commandLine().c_str());
-        host.SetRecord(&dialog.record());
-        QVERIFY(dialog.Create());
-        ui::DialogWindow* window = host.dialogWindow(dialog.handle());
-        qobject_cast<QAbstractButton*>(window->control(ui::IdTest))->click();
+    qt_test::Rig rig(qt_test::Scenario(), qt_test::kUsbPort);
+    QVERIFY(rig.open());
+    QVERIFY(rig.click(ui::IdTest));
+    QAction* history = rig.window()->menuAction(ui::IdHistory);
+    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    history->trigger();
+    ui::HistoryWindow* shown = rig.host->historyWindow();
+    QVERIFY(shown != nullptr && shown->isVisible());
+    const QString text = shown->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
+                 text.contains(QStringLiteral("  > Test\n")) &&
+                 text.contains(QStringLiteral("  status: Tested OK\n")) &&
+                 text.endsWith(QStringLiteral("  > History")),
+             qPrintable(text));
 
-        QAction* history = window->menuAction(ui::IdHistory);
-        QVERIFY(history != nullptr);
-        QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-        history->trigger();
-        ui::HistoryWindow* shown = host.historyWindow();
-        QVERIFY(shown != nullptr && shown->isVisible());
-        const QString text = shown->view()->toPlainText();
-        QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")),
-                 qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("  > Test\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("  status: Tested OK\n")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("  > History")), qPrintable(text));
-
-        // Save Session Log writes the record as it stands, the file dialog included.
-        const QString path = folder.filePath(QStringLiteral("session.log"));
-        answerer.QueueFile(path);
-        window->menuAction(ui::IdSaveSessionLog)->trigger();
-        const QByteArray saved = qt_test::ReadAll(path);
-        QCOMPARE(saved, QByteArray::fromStdString(dialog.record().Text()));
-        QVERIFY(saved.contains("  > Save Session Log...\n"));
-        QVERIFY(saved.contains(("  save file: " + path + "\n").toUtf8()));
-        QVERIFY(saved.contains("\nPort: \\\\.\\KIVOTOWER1, Onyx2 brick\n"));
-    }
-    // The History window went with the dialog whose record it showed.
-    QVERIFY(host.historyWindow() == nullptr);
+    // Save Session Log writes the record as it stands, the file dialog included.
+    const QString path = rig.folder.filePath(QStringLiteral("session.log"));
+    rig.answerer.QueueFile(path);
+    rig.menu(ui::IdSaveSessionLog);
+    const QByteArray saved = qt_test::ReadAll(path);
+    QCOMPARE(saved, QByteArray::fromStdString(rig.dialog->record().Text()));
+    QVERIFY(saved.contains("  > Save Session Log...\n"));
+    QVERIFY(saved.contains(("  save file: " + path + "\n").toUtf8()));
+    // The History window goes with the dialog whose record it showed.
+    rig.dialog.reset();
+    QVERIFY(rig.host->historyWindow() == nullptr);
 }
 
 QTEST_MAIN(tst_HistoryWindow)

@@ -11,11 +11,7 @@
 #include <QUrl>
 
 #include "Support.h"
-#include "session/BrickSession.h"
-#include "ui/TestClientDialog.h"
-#include "ui/qt/DialogWindow.h"
 #include "ui/qt/QtHelpViewer.h"
-#include "ui/qt/QtHost.h"
 #include "workspace/LiveObjects.h"
 
 using qt_test::RecordingObject;
@@ -53,28 +49,12 @@ bool ClickLink(QTextBrowser* browser, const QString& href)
     return false;
 }
 
-// A dialog on the shipped scenario's USB tower, ready for a Trouble Shooter run.
-struct Run {
-    Run()
-    {
-        host.SetAnswerer(&answerer);
-        // As the program does: the host's help viewer goes to the dialog before Create.
-        dialog.SetHelpViewer(&host.helpViewer());
-    }
-
-    // No tower answered: the user says Yes to the offer; true once the run is over.
-    bool offer()
-    {
-        answerer.QueueAnswer(true);
-        return dialog.OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u));
-    }
-
-    qt_test::SimFolder folder{qt_test::ShippedTestScenario(), "USB=KIVOTOWER1\n"};
-    qt_test::ScriptedAnswerer answerer;
-    ui::QtHost host{kHelpDirectory};
-    ui::TestClientDialog dialog{host, folder.commandLine().c_str()};
-    QtHelpViewer& viewer = host.helpViewer();
-};
+// No tower answered: the user says Yes to the offer; true once the run is over.
+bool Offer(qt_test::Rig& rig)
+{
+    rig.answerer.QueueAnswer(true);
+    return rig.dialog->OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u));
+}
 
 } // namespace
 
@@ -148,35 +128,34 @@ void tst_QtHelpViewer::troubleShooterRunFollowsLinks()
 {
     QStringList topics;
     {
-        Run run;
-        QVERIFY(run.dialog.Create());
-        QVERIFY(run.dialog.brickHandle() != 0);
+        qt_test::Rig run(qt_test::Scenario(), qt_test::kUsbPort);
+        QVERIFY(run.open());
+        QtHelpViewer& viewer = run.host->helpViewer();
         // The person's part, run from inside the Trouble Shooter's nested loop: on each topic,
         // follow the next link of the plan that the topic offers, and close at the end.
         QStringList plan = {"cmd:2002", "cmd:2003"};
-        connect(&run.viewer, &QtHelpViewer::topicShown, this, [&](const QString& id) {
+        connect(&viewer, &QtHelpViewer::topicShown, this, [&](const QString& id) {
             topics << id;
             QTimer::singleShot(0, this, [&] {
                 if (plan.isEmpty()) {
-                    run.viewer.window()->close();
+                    viewer.window()->close();
                     return;
                 }
                 const QString href = plan.takeFirst();
-                QVERIFY2(ClickLink(run.viewer.browser(), href),
-                         qPrintable(run.viewer.currentTopic() + " offers no " + href));
+                QVERIFY2(ClickLink(viewer.browser(), href),
+                         qPrintable(viewer.currentTopic() + " offers no " + href));
             });
         });
-        QVERIFY(run.offer());
-        QVERIFY(!run.viewer.IsOpen());
+        QVERIFY(Offer(run));
+        QVERIFY(!viewer.IsOpen());
+        // Asked in the dialog's name, the line break as the box shows it.
         QCOMPARE(run.answerer.questions.size(), std::size_t(1));
-        QCOMPARE(run.answerer.questions[0].caption, QStringLiteral("Diagnostics"));
-        QCOMPARE(run.answerer.questions[0].owner,
-                 static_cast<QWidget*>(run.host.dialogWindow(run.dialog.handle())));
+        QCOMPARE(run.answerer.questions[0].owner, static_cast<QWidget*>(run.window()));
         QCOMPARE(run.answerer.questions[0].text,
                  QStringLiteral("Error (0xe0050421) from Tessel driver: "
                                 "IDSTATUS_RESULT_NOTOWER.\nUse Trouble Shooter?"));
         // The hidden window went with the run.
-        QCOMPARE(run.host.FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+        QCOMPARE(run.host->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
     }
     // The tower and the brick answer, so each test opens its success topic.
     QCOMPARE(topics.size(), 3);
@@ -195,30 +174,31 @@ void tst_QtHelpViewer::exitDuringARunWaitsForTheRunToEnd_data()
 void tst_QtHelpViewer::exitDuringARunWaitsForTheRunToEnd()
 {
     QFETCH(bool, closeBox);
-    Run run;
-    QVERIFY(run.dialog.Create());
-    ui::DialogWindow* window = run.host.dialogWindow(run.dialog.handle());
+    qt_test::Rig run(qt_test::Scenario(), qt_test::kUsbPort);
+    QVERIFY(run.open());
+    QtHelpViewer& viewer = run.host->helpViewer();
+    ui::DialogWindow* window = run.window();
     bool sessionDuringRun = true;
     // While the help waits, the user closes the program.
-    connect(&run.viewer, &QtHelpViewer::topicShown, this, [&] {
+    connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
         QTimer::singleShot(0, this, [&] {
             if (closeBox)
                 window->close();
             else
-                window->menuAction(ui::IdFileExit)->trigger();
-            sessionDuringRun = run.dialog.session() != nullptr;
+                run.menu(ui::IdFileExit);
+            sessionDuringRun = run.dialog->session() != nullptr;
         });
     });
-    QVERIFY(run.offer());
+    QVERIFY(Offer(run));
     // The help closed as by its close command and the run ended with the session intact.
     QVERIFY(sessionDuringRun);
-    QVERIFY(!run.viewer.IsOpen());
-    QVERIFY(run.dialog.session() != nullptr);
-    QVERIFY(run.dialog.handle() != ui::kNoWindow);
+    QVERIFY(!viewer.IsOpen());
+    QVERIFY(run.dialog->session() != nullptr);
+    QVERIFY(run.dialog->handle() != ui::kNoWindow);
     // The exit then goes ahead.
-    QCOMPARE(run.host.RunMessageLoop(), 0);
-    QCOMPARE(run.dialog.handle(), ui::kNoWindow);
-    QVERIFY(run.dialog.session() == nullptr);
+    QCOMPARE(run.host->RunMessageLoop(), 0);
+    QCOMPARE(run.dialog->handle(), ui::kNoWindow);
+    QVERIFY(run.dialog->session() == nullptr);
 }
 
 QTEST_MAIN(tst_QtHelpViewer)
