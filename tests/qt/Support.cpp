@@ -33,11 +33,16 @@ QString SimFolder::writeFile(const QString& name, const QByteArray& bytes) const
     return file.fileName();
 }
 
-bool Rig::open(const QString& script)
+void Rig::newHost()
 {
     dialog.reset();
     host = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     host->SetAnswerer(&answerer);
+}
+
+bool Rig::open(const QString& script)
+{
+    newHost();
     std::string commandLine = folder.commandLine();
     if (!script.isEmpty()) {
         commandLine += ' ' + script.toStdString();

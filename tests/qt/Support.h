@@ -3,6 +3,8 @@
 // dialog made on it in its real window.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -147,10 +150,15 @@ public:
     {
     }
 
+    // A new host with the answerer, the dialog gone.
+    void newHost();
     // A new host and dialog, with script opened at start-up when not empty; false when the
     // library or the window is missing.
     bool open(const QString& script = {});
-    ui::DialogWindow* window() const { return host->dialogWindow(dialog->handle()); }
+    ui::DialogWindow* window() const
+    {
+        return host->dialogWindow(dialog ? dialog->handle() : threadWindow.load());
+    }
     template <class Widget> Widget* control(int id) const
     {
         return qobject_cast<Widget*>(window()->control(id));
@@ -167,6 +175,8 @@ public:
     ScriptedAnswerer answerer;
     std::unique_ptr<ui::QtHost> host;
     std::unique_ptr<ui::TestClientDialog> dialog;
+    // The window of a dialog made on a thread of its own, not in dialog.
+    std::atomic<ui::WindowHandle> threadWindow{ui::kNoWindow};
 };
 
 inline constexpr const char* kFastLink = "link-time = 0\n";

@@ -1,6 +1,5 @@
 // The window of dialog 101 built from its template: the size, every control with its kind,
-// caption and initial state, the menu, and the commands the controls and items send.
-#include <QAction>
+// caption and initial state, the menu, the keys, and the commands the controls and items send.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -9,17 +8,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
-#include <memory>
-
-#include "ui/TestClientDialog.h"
-#include "ui/qt/DialogWindow.h"
+#include "Support.h"
 #include "ui/qt/HostStyle.h"
 
 using ui::DialogWindow;
@@ -45,12 +40,10 @@ private slots:
     void init();
     void windowAndControls();
     void menu();
-    void checkBoxEscapeAndCloseBox();
+    void keyboardMouseAndCloseBox();
+    void groupBoxesHoldTheirControls();
     void hostStyleDrawsTheSameArrows();
     void proportionalFixedFontFallsBack();
-    void keyboard();
-    void menuKeys();
-    void groupBoxesHoldTheirControls();
 
 private:
     // True if exactly one command went out since the last call, and it was id.
@@ -93,14 +86,14 @@ void tst_DialogWindow::windowAndControls()
     QList<int> ids;
     for (int i = 0; i < layout_.controlCount; ++i) {
         const ui::ControlSpec& spec = layout_.controls[i];
-        if (spec.id == ui::kNoControlId)
+        if (spec.id == ui::kNoControlId) {
             continue;
+        }
         ids << spec.id;
         const QByteArray row = QByteArray::number(spec.id);
         QWidget* widget = window.control(spec.id);
         QVERIFY2(widget != nullptr, row);
         QCOMPARE(widget->metaObject()->className(), classes[int(spec.kind)]);
-        QCOMPARE(widget->property("controlId").toInt(), spec.id);
         QString caption;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             caption = button->text();
@@ -111,24 +104,23 @@ void tst_DialogWindow::windowAndControls()
             caption = edit->toPlainText();
         }
         QCOMPARE(caption, QString::fromLatin1(spec.caption));
-        QVERIFY2(widget->isEnabled() != bool(spec.style & ui::StyleDisabled), row);
         const bool visible = !(spec.style & ui::StyleHidden);
-        QVERIFY2(widget->isVisible() == visible && widget->isHidden() != visible, row);
+        QVERIFY2(widget->isEnabled() != bool(spec.style & ui::StyleDisabled) &&
+                     widget->isVisible() == visible && widget->isHidden() != visible,
+                 row);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             button->click();
             QVERIFY2(sentOnly(spec.id), row);
         }
     }
     QCOMPARE(ids.size(), 26);
-    const QRect client = window.centralWidget()->rect();
-    // Where a control sits in the client area; those of a group box are inside the box.
+    // Every control inside the client area, none over another.
     auto area = [&window](int id) {
         QWidget* control = window.control(id);
         return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
     };
     for (int a : ids) {
-        QVERIFY2(client.contains(area(a)),
-                 qPrintable(QStringLiteral("control %1 sticks out").arg(a)));
+        QVERIFY2(window.centralWidget()->rect().contains(area(a)), QByteArray::number(a));
         for (int b : ids) {
             QVERIFY2(a == b || !area(a).intersects(area(b)),
                      qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
@@ -148,24 +140,36 @@ void tst_DialogWindow::windowAndControls()
     QCOMPARE(status->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-// The menu bar holds the template's menus and items in order, each sending its id; a greyed
-// item sends nothing, yet is wired for when the dialog enables it.
+// The menu bar holds the template's menus and items in order, each with an access key of its
+// own, sending its id; a greyed item sends nothing, yet is wired for when the dialog enables it.
 void tst_DialogWindow::menu()
 {
+    const auto key = [](const QString& text) {
+        const int amp = text.indexOf(QLatin1Char('&'));
+        return amp < 0 || amp + 1 >= text.size() ? QChar() : text.at(amp + 1).toUpper();
+    };
     const QList<QAction*> menus = window_->menuBar()->actions();
     QCOMPARE(menus.size(), layout_.menuCount);
+    QSet<QChar> titles;
     for (int m = 0; m < layout_.menuCount; ++m) {
         const ui::MenuSpec& spec = layout_.menus[m];
         QCOMPARE(menus[m]->text(), QString::fromLatin1(spec.caption));
+        const QChar title = key(menus[m]->text());
+        QVERIFY2(!title.isNull() && !titles.contains(title), spec.caption);
+        titles.insert(title);
         const QList<QAction*> items = menus[m]->menu()->actions();
         QCOMPARE(items.size(), spec.itemCount);
+        QSet<QChar> keys;
         for (int i = 0; i < spec.itemCount; ++i) {
             const ui::MenuItemSpec& item = spec.items[i];
             QCOMPARE(items[i]->isSeparator(), item.caption == nullptr);
-            if (item.caption == nullptr)
+            if (item.caption == nullptr) {
                 continue;
+            }
             QCOMPARE(items[i]->text(), QString::fromLatin1(item.caption));
-            QCOMPARE(items[i]->property("commandId").toInt(), item.id);
+            const QChar itemKey = key(items[i]->text());
+            QVERIFY2(itemKey.isNull() || !keys.contains(itemKey), item.caption);
+            keys.insert(itemKey);
             QCOMPARE(window_->menuAction(item.id), items[i]);
             QCOMPARE(items[i]->isEnabled(), !item.greyed);
             items[i]->trigger();
@@ -178,45 +182,11 @@ void tst_DialogWindow::menu()
     }
 }
 
-void tst_DialogWindow::checkBoxEscapeAndCloseBox()
-{
-    // A check box is toggled before its command goes out.
-    auto* autoRun = qobject_cast<QCheckBox*>(window_->control(223));
-    bool checkedWhenSent = false;
-    connect(window_.get(), &DialogWindow::commandIssued, this,
-            [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
-    QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
-    QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
-
-    // Escape and the close box both send Cancel; the dialog decides, so the window stays.
-    QTest::keyClick(window_->control(1015), Qt::Key_Escape);
-    QVERIFY(sentOnly(ui::kIdCancel));
-    QVERIFY(!window_->close());
-    QVERIFY(window_->isVisible() && sentOnly(ui::kIdCancel));
-    window_->allowClose();
-    QVERIFY(window_->close());
-}
-
-// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
-// the base style's own, pixel for pixel; every other icon is the base style's at once.
-void tst_DialogWindow::hostStyleDrawsTheSameArrows()
-{
-    ui::HostStyle host(QStringLiteral("fusion"));
-    const QStyle* base = host.baseStyle();
-    for (QStyle::StandardPixmap which :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
-          QStyle::SP_DialogOkButton}) {
-        const QIcon deferred = host.standardIcon(which);
-        QVERIFY(!deferred.isNull());
-        const QImage drawn = deferred.pixmap(QSize(16, 16)).toImage();
-        QVERIFY(!drawn.isNull());
-        QCOMPARE(drawn, base->standardIcon(which).pixmap(QSize(16, 16)).toImage());
-    }
-}
-
-// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a tab;
-// the File menu's shortcuts send their commands.
-void tst_DialogWindow::keyboard()
+// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
+// tab; the File menu's shortcuts send their commands. A check box is toggled before its
+// command goes out. Escape and the close box send Cancel; the dialog decides, so the window
+// stays.
+void tst_DialogWindow::keyboardMouseAndCloseBox()
 {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -234,7 +204,6 @@ void tst_DialogWindow::keyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
-
     const QList<QPair<QKeySequence, int>> shortcuts = {
         {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
         {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
@@ -248,32 +217,23 @@ void tst_DialogWindow::keyboard()
         QTest::keySequence(window_.get(), keys);
         QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
     }
+
+    auto* autoRun = qobject_cast<QCheckBox*>(window_->control(223));
+    bool checkedWhenSent = false;
+    connect(window_.get(), &DialogWindow::commandIssued, this,
+            [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
+    QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
+    QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(sentOnly(ui::kIdCancel));
+    QVERIFY(!window_->close());
+    QVERIFY(window_->isVisible() && sentOnly(ui::kIdCancel));
+    window_->allowClose();
+    QVERIFY(window_->close());
 }
 
-// Every menu title has an access key of its own, and so has every item within its menu.
-void tst_DialogWindow::menuKeys()
-{
-    auto key = [](const QString& text) {
-        const int amp = text.indexOf(QLatin1Char('&'));
-        return amp < 0 || amp + 1 >= text.size() ? QChar() : text.at(amp + 1).toUpper();
-    };
-    QSet<QChar> titles;
-    for (QAction* menu : window_->menuBar()->actions()) {
-        const QChar title = key(menu->text());
-        QVERIFY2(!title.isNull() && !titles.contains(title), qPrintable(menu->text()));
-        titles.insert(title);
-        QSet<QChar> items;
-        for (QAction* item : menu->menu()->actions()) {
-            const QChar itemKey = key(item->text());
-            if (itemKey.isNull())
-                continue;
-            QVERIFY2(!items.contains(itemKey), qPrintable(item->text()));
-            items.insert(itemKey);
-        }
-    }
-}
-
-// "Download" and "Range" are titled frames with their controls inside, below the title.
+// "Download" and "Range" are titled frames with their controls inside, below the title; the
+// hidden Receive box below the range frame is not in it.
 void tst_DialogWindow::groupBoxesHoldTheirControls()
 {
     const QList<QPair<QString, QList<int>>> frames = {
@@ -282,9 +242,7 @@ void tst_DialogWindow::groupBoxesHoldTheirControls()
     };
     for (const auto& [title, ids] : frames) {
         auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
-        QVERIFY2(box != nullptr, qPrintable(title));
-        QCOMPARE(box->title(), title);
-        QVERIFY(!box->isFlat());
+        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
         QStyleOptionGroupBox option;
         option.initFrom(box);
         option.text = box->title();
@@ -292,16 +250,27 @@ void tst_DialogWindow::groupBoxesHoldTheirControls()
         const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, box);
         for (int id : ids) {
-            QWidget* control = window_->control(id);
-            QCOMPARE(control->parentWidget(), box);
-            QVERIFY2(box->contentsRect().contains(control->geometry()),
-                     qPrintable(QStringLiteral("%1 sticks out of %2").arg(id).arg(title)));
-            QVERIFY2(control->geometry().top() > label.bottom(),
-                     qPrintable(QStringLiteral("%1 touches the title %2").arg(id).arg(title)));
+            const QRect place = window_->control(id)->geometry();
+            QVERIFY2(window_->control(id)->parentWidget() == box &&
+                         box->contentsRect().contains(place) && place.top() > label.bottom(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(id).arg(title)));
         }
     }
-    // The hidden Receive box below the range frame is not in it.
     QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+}
+
+// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
+// the base style's own, pixel for pixel; every other icon is the base style's at once.
+void tst_DialogWindow::hostStyleDrawsTheSameArrows()
+{
+    ui::HostStyle host(QStringLiteral("fusion"));
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
+    }
 }
 
 // A system whose fixed font is not monospaced in fact still gets a script font that is.
@@ -309,12 +278,14 @@ void tst_DialogWindow::proportionalFixedFontFallsBack()
 {
     QFont proportional(QStringLiteral("sans-serif"));
     proportional.setStyleHint(QFont::SansSerif);
-    if (Monospaced(proportional))
+    if (Monospaced(proportional)) {
         QSKIP("the system has no proportional font");
+    }
     QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (Monospaced(fixed))
+    if (Monospaced(fixed)) {
         QCOMPARE(ui::MonospacedFont(fixed), fixed);
+    }
 }
 
 QTEST_MAIN(tst_DialogWindow)

@@ -1,8 +1,16 @@
 // The Qt host as the window layer: posting from other threads, the loop and the nested pump,
 // destruction with messages queued, and controls addressed by id with their texts kept byte
-// for byte.
+// for byte; the help viewer and the History window it shows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -14,11 +22,12 @@
 #include <vector>
 
 #include "Support.h"
-#include "ui/TestClientDialog.h"
-#include "ui/qt/DialogWindow.h"
-#include "ui/qt/QtHost.h"
+#include "session/SessionRecord.h"
+#include "ui/qt/HistoryWindow.h"
+#include "ui/qt/QtHelpViewer.h"
 
 using qt_test::RecordingObject;
+using ui::QtHelpViewer;
 
 namespace {
 
@@ -48,6 +57,8 @@ private slots:
     void selectionInBytes();
     void listsAndChecks();
     void answerer();
+    void helpViewerTopicsLinksAndClose();
+    void historyFollowsSearchesAndCopies();
 
 private:
     QPlainTextEdit* editor() const
@@ -62,7 +73,7 @@ private:
 
 void tst_QtHost::init()
 {
-    host_ = std::make_unique<ui::QtHost>("");
+    host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     object_ = std::make_unique<RecordingObject>();
     dialog_ = host_->CreateDialogWindow(ui::TestClientDialogTemplate(), object_.get());
     QVERIFY(dialog_ != ui::kNoWindow);
@@ -311,6 +322,122 @@ void tst_QtHost::answerer()
     QVERIFY(!host_->AskYesNo(dialog_, "Status: no tower.\r\nUse Trouble Shooter?", "Diagnostics"));
     QCOMPARE(text, QStringLiteral("Status: no tower.\nUse Trouble Shooter?"));
     QCOMPARE(owner, static_cast<QWidget*>(host_->dialogWindow(dialog_)));
+}
+
+// The help viewer opens the help file, shows the topic of the jump macro alone, sends command
+// links to the Trouble Shooter's hidden window and counts its closing as the close command.
+void tst_QtHost::helpViewerTopicsLinksAndClose()
+{
+    ui::QtHost& host = *host_;
+    RecordingObject link;
+    const ui::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
+    QtHelpViewer& viewer = host.helpViewer();
+    QCOMPARE(viewer.OpenFile(owner, "missing.hlp"), 0);
+    QCOMPARE(viewer.OpenFile(owner, ""), 0);
+    QVERIFY(!viewer.IsOpen());
+    QCOMPARE(viewer.OpenFile(owner, HARBOR_SOURCE_DIR "/resources/help/shooter.hlp"), 1);
+    QCOMPARE(viewer.OpenFile(owner, "shooter.hlp"), 1); // beside the program
+    QVERIFY(viewer.IsOpen());
+    // Nothing is shown before a topic is asked for, nor for a macro that names none.
+    QSignalSpy shown(&viewer, &QtHelpViewer::topicShown);
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","No_such"))"), 0);
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(CloseWindow("main"))"), 0);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(viewer.window() == nullptr || !viewer.window()->isVisible());
+
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_not_alive"))"), 1);
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_not_alive"));
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(viewer.window()->isVisible());
+    // The topic alone is shown, not the whole file.
+    const QString text = viewer.browser()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("brick"), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("COM port is used by a serial mouse")));
+    QVERIFY(viewer.browser()->toHtml().contains(QLatin1String("href=\"cmd:")));
+
+    // A topic link stays in the viewer; an unknown one changes nothing.
+    viewer.FollowLink(QUrl(QStringLiteral("#Onyx_ok")));
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    viewer.FollowLink(QUrl(QStringLiteral("#No_such_topic")));
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    // A command link goes to the owner as its command, with the argument after "?".
+    for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"})
+        viewer.FollowLink(QUrl(QString::fromLatin1(href)));
+    // Closing the viewer is its close command, sent once; what still arrives from the
+    // viewer's side goes nowhere, and the window stays closed.
+    QVERIFY(viewer.window()->close());
+    viewer.FollowLink(QUrl(QStringLiteral("cmd:2002")));
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_ok"))"), 0);
+    QVERIFY(!viewer.window()->isVisible());
+    QTRY_COMPARE(link.count(ui::kMsgCommand), 4);
+    QTest::qWait(0);
+    QList<QPair<int, int>> sent;
+    for (const RecordingObject::Received& r : link.received) {
+        if (r.message == ui::kMsgCommand)
+            sent.append({ui::CommandId(r.wParam), int(r.lParam)});
+    }
+    QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
+    QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
+    QVERIFY(!viewer.IsOpen());
+    host.DestroyWindow(owner);
+}
+
+// The History window: the session's record in a view that follows it, searched, selected and
+// copied.
+void tst_QtHost::historyFollowsSearchesAndCopies()
+{
+    SessionRecord record;
+    record.FixTime();
+    record.Status("Opened \\\\.\\KIVOTOWER1, Onyx2 brick");
+    record.Command("Test");
+    record.Status("Tested OK");
+    ui::HistoryWindow window(record);
+    window.show();
+    QPlainTextEdit* view = window.view();
+    QCOMPARE(view->blockCount(), 3);
+    QCOMPARE(view->document()->findBlockByNumber(0).text(),
+             QStringLiteral("     0.000  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick"));
+    QCOMPARE(view->document()->findBlockByNumber(1).text(), QStringLiteral("     0.000  > Test"));
+    QVERIFY(QFontInfo(view->font()).fixedPitch());
+    QVERIFY(view->isReadOnly());
+    QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+    // New entries come in behind the window's back, and the view keeps to the end.
+    for (int i = 0; i < 200; ++i) {
+        record.Status(("Downloading: " + std::to_string(i)).c_str());
+    }
+    record.Status("Tested OK");
+    QTRY_COMPARE(view->blockCount(), 204);
+    QScrollBar* bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(window.countLabel()->text(), QStringLiteral("204 entries, 0 older dropped"));
+    // Scrolled up to read, a person is not pulled away by the next entry.
+    bar->setValue(0);
+    record.Beep();
+    QTRY_COMPARE(view->blockCount(), 205);
+    QCOMPARE(bar->value(), 0);
+
+    // Search from the top, then the next one, then round again.
+    window.searchField()->setText(QStringLiteral("tested ok"));
+    QVERIFY(window.findNext());
+    QCOMPARE(view->textCursor().blockNumber(), 2);
+    QVERIFY(window.findNext());
+    QCOMPARE(view->textCursor().blockNumber(), 203);
+    QVERIFY(window.findNext());
+    QCOMPARE(view->textCursor().blockNumber(), 2);
+    window.searchField()->setText(QStringLiteral("nowhere"));
+    QVERIFY(!window.findNext());
+
+    // Any range copies as it reads.
+    QTextCursor range(view->document()->findBlockByNumber(1));
+    range.setPosition(view->document()->findBlockByNumber(2).position() + 11,
+                      QTextCursor::KeepAnchor);
+    range.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    view->setTextCursor(range);
+    window.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("     0.000  > Test\n     0.000  status: Tested OK"));
 }
 
 QTEST_MAIN(tst_QtHost)

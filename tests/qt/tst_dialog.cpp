@@ -1,0 +1,658 @@
+// The Tessel Test Client dialog in its real window against the simulated library, driven as
+// a user drives it: what only the widgets show of its start, the file dialogs and the File
+// menu, the window's mark for unsaved work and the questions before it is lost, the Trouble
+// Shooter's help window, the History window; and the dialog on a thread of its own, as the
+// program runs it: the window's calls answered on the GUI thread, a slow library call leaving
+// the GUI thread's loop running with the window shown busy, closing while the library works.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+#include <thread>
+
+#include "Support.h"
+#include "session/BrickSession.h"
+#include "ui/qt/DialogThread.h"
+#include "ui/qt/HistoryWindow.h"
+#include "ui/qt/QtHelpViewer.h"
+#include "workspace/LiveObjects.h"
+
+using qt_test::kReportMs;
+using ui::QtHelpViewer;
+
+namespace {
+
+constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
+// One tower and a brick behind it, a second for every exchange.
+constexpr const char* kSlowLink = "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
+
+// Clicks the first link to href in the shown topic with the mouse, as a person would.
+bool ClickLink(QTextBrowser* browser, const QString& href)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment link = it.fragment();
+            if (link.charFormat().anchorHref() == href) {
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(link.position() + link.length() / 2);
+                QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                                  browser->cursorRect(cursor).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// No tower answered: the user says Yes to the offer; true once the run is over.
+bool Offer(qt_test::Rig& rig)
+{
+    rig.answerer.QueueAnswer(true);
+    return rig.dialog->OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u));
+}
+
+} // namespace
+
+class tst_Dialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void startedWindowAndFileDialogs();
+    void fileMenuKeepsTheLastFiveFiles();
+    void unsavedWorkIsAskedAbout_data();
+    void unsavedWorkIsAskedAbout();
+    void whatCountsAsAChange();
+    void quittingDuringADownloadIsAsked();
+    void troubleShooterFollowsTheHelpBesideTheDialog();
+    void exitDuringARunWaitsForTheRunToEnd_data();
+    void exitDuringARunWaitsForTheRunToEnd();
+    void historyShowsAndSavesTheRecord();
+    void windowCallsAreAnsweredOnTheGuiThread();
+    void slowCallKeepsTheLoopRunning();
+    void troubleShooterReachesItsHelpAcrossThreads();
+    void downloadShowsProgressBesideTheStatus();
+    void closeWhileTheLibraryWorksEndsAsExit();
+    void recentFilesReachTheFileMenu();
+
+private:
+    // script: the name of a file with kStartScript opened at start-up, when not empty.
+    bool start(const std::string& scenario, const std::string& ports,
+               const std::string& options = "", const QString& script = {})
+    {
+        rig_ = std::make_unique<qt_test::Rig>(scenario, ports, options);
+        return rig_->open(script.isEmpty() ? script
+                                           : rig_->folder.writeFile(script, kStartScript));
+    }
+    // The dialog on a thread of its own, as the program's dialog thread makes it.
+    void startThread(const std::string& scenario, const std::string& ports);
+    bool modified() const { return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor); }
+    bool marked() const { return modified() && rig_->window()->isWindowModified(); }
+
+    std::unique_ptr<qt_test::Rig> rig_;
+    std::unique_ptr<ui::DialogThread> thread_;
+    // The dialog thread's, read on the GUI thread only once it has ended.
+    bool libraryLoaded_ = false;
+    std::thread::id dialogThreadId_;
+};
+
+void tst_Dialog::startThread(const std::string& scenario, const std::string& ports)
+{
+    rig_ = std::make_unique<qt_test::Rig>(scenario, ports);
+    rig_->newHost();
+    const std::string commandLine = rig_->folder.commandLine();
+    thread_ = std::make_unique<ui::DialogThread>(
+        *rig_->host, [this, commandLine](ui::WindowHost& host, HelpViewer& helpViewer) {
+            dialogThreadId_ = std::this_thread::get_id();
+            ui::TestClientDialog dialog(host, commandLine.c_str());
+            libraryLoaded_ = dialog.session() != nullptr && dialog.session()->libraryLoaded();
+            dialog.SetHelpViewer(&helpViewer);
+            if (!dialog.Create()) {
+                return 1;
+            }
+            rig_->threadWindow = dialog.handle();
+            return host.RunMessageLoop();
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(rig_->window() != nullptr && rig_->window()->isVisible(), kReportMs);
+    QTRY_VERIFY(!thread_->host().BusyShown());
+}
+
+void tst_Dialog::cleanup()
+{
+    // Reports on their way are handled first, as the running program would.
+    if (rig_ && rig_->dialog && rig_->dialog->handle() != ui::kNoWindow) {
+        QTRY_COMPARE_WITH_TIMEOUT(rig_->dialog->operationsInFlight(), 0, kReportMs);
+    }
+    if (thread_) {
+        if (!thread_->Finished() && rig_->window() != nullptr) {
+            rig_->window()->close();
+        }
+        QCOMPARE(thread_->Wait(), 0);
+        QVERIFY2(libraryLoaded_, "Tessel.dll not found in " HARBOR_SIM_DIR);
+        QVERIFY(dialogThreadId_ != std::this_thread::get_id());
+        thread_.reset();
+    }
+    rig_.reset();
+    // Every workspace object and result file was given back with the session.
+    QCOMPARE(workspace::LiveObjectCount(), std::int64_t(0));
+}
+
+void tst_Dialog::startedWindowAndFileDialogs()
+{
+    QVERIFY(start(qt_test::kFastLink, "", "AUTOCLEAR=TRUE"));
+    qt_test::Rig& r = *rig_;
+    QCOMPARE(r.control<QComboBox>(ui::IdBrickList)->currentText(), QStringLiteral("Onyx2"));
+    QCOMPARE(r.control<QComboBox>(ui::IdSourceList)->currentText(), QStringLiteral("Script"));
+    QVERIFY(r.control<QAbstractButton>(ui::IdAutoClear)->isChecked());
+    QVERIFY(!r.control<QAbstractButton>(ui::IdAutoRun)->isChecked());
+    QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
+    QVERIFY(!r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    // File Open asks with the dialog's filters in Qt's form ("*.*" would hide names without
+    // a dot), first in the samples beside the program.
+    const QByteArray settings = qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini")));
+    r.answerer.QueueFile(r.folder.writeFile(QStringLiteral("tune.onyx2"), "task main\r\n"));
+    r.menu(ui::IdFileOpen);
+    QCOMPARE(r.answerer.fileDialogs.size(), std::size_t(1));
+    const auto& open = r.answerer.fileDialogs[0];
+    QCOMPARE(open.kind, ui::Answerer::FileDialogKind::Open);
+    QCOMPARE(open.initialName, QStringLiteral("*.onyx2"));
+    QCOMPARE(open.owner, static_cast<QWidget*>(r.window()));
+    QCOMPARE(open.filters,
+             QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
+    QCOMPARE(open.folder, QFileInfo(QStringLiteral(HARBOR_SIM_DIR "/samples")).absoluteFilePath());
+    // The next one starts in the folder last used, kept below $XDG_STATE_HOME, not in harbor.ini.
+    r.menu(ui::IdFileOpen);
+    QCOMPARE(r.answerer.fileDialogs.at(1).folder,
+             QFileInfo(r.folder.filePath("tune.onyx2")).absolutePath());
+    QVERIFY(QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
+    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
+
+    // Opened and saved unedited, a file keeps every byte, whatever its line ends and encoding.
+    for (const QByteArray& bytes :
+         {QByteArray("task main\r{\r}\r"), QByteArray("\xef\xbb\xbftask main\r\n{\n}"),
+          QByteArray("\xef\xbb\xbf// Gr\xfc\xdf\r\n"), QByteArray("\n\r\n\r\r\n\n")}) {
+        const QString path = r.folder.writeFile(QStringLiteral("kept.onyx2"), bytes);
+        r.answerer.QueueFile(path);
+        r.menu(ui::IdFileOpen);
+        QCOMPARE(r.window()->title(), QStringLiteral("Tessel Test Client - kept.onyx2"));
+        r.menu(ui::IdFileSave);
+        QCOMPARE(qt_test::ReadAll(path), bytes);
+    }
+}
+
+void tst_Dialog::fileMenuKeepsTheLastFiveFiles()
+{
+    QVERIFY(start(qt_test::kFastLink, ""));
+    qt_test::Rig& r = *rig_;
+    const QByteArray settings = qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini")));
+    const auto entries = [&r] {
+        QStringList texts;
+        for (int id = ui::IdRecentFile1; QAction* entry = r.window()->menuAction(id); ++id) {
+            texts << entry->text();
+        }
+        return texts;
+    };
+    QCOMPARE(entries(), QStringList());
+
+    // Opened files are listed most recent first, once each.
+    const QString first = r.folder.writeFile(QStringLiteral("first.onyx2"), "// first\n");
+    const QString second = r.folder.writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    for (const QString& path : {first, second, second}) {
+        r.answerer.QueueFile(path);
+        r.menu(ui::IdFileOpen);
+    }
+    QCOMPARE(entries(), QStringList({"&1 " + second, "&2 " + first}));
+
+    // An entry opens its file as Open does, asking about unsaved work first.
+    r.editor()->setFocus();
+    QTest::keyClicks(r.editor(), "x");
+    r.answerer.QueueThreeWay(ui::Answer::No);
+    r.menu(ui::IdRecentFile1 + 1);
+    QCOMPARE(r.answerer.questions.back().text, QStringLiteral("Save changes to second.onyx2?"));
+    QCOMPARE(r.editor()->toPlainText(), QStringLiteral("// first\n"));
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+
+    // A new window finds the list in its state file, never in harbor.ini; saved files join
+    // it, and it keeps five.
+    QVERIFY(r.open());
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        const QString saved = r.folder.filePath(QStringLiteral("saved%1.onyx2").arg(i));
+        r.answerer.QueueFile(saved);
+        r.menu(ui::IdFileSaveAs);
+        expected.prepend(saved);
+    }
+    for (int i = 0; i < expected.size(); ++i) {
+        expected[i].prepend(QStringLiteral("&%1 ").arg(i + 1));
+    }
+    QCOMPARE(entries(), expected);
+    QVERIFY(QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/recent-files"))));
+    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
+}
+
+void tst_Dialog::unsavedWorkIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("named"); // a current file, or "Untitled"
+    // Each way in and each answer at least once, with and without a current file.
+    const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No), cancel = int(ui::Answer::Cancel);
+    QTest::newRow("Escape, cancel, untitled") << "Escape" << cancel << false;
+    QTest::newRow("close box, yes, untitled") << "close box" << yes << false;
+    QTest::newRow("Exit, no, named") << "Exit" << no << true;
+    QTest::newRow("Exit, cancel, named") << "Exit" << cancel << true;
+    QTest::newRow("New, yes, named") << "New" << yes << true;
+    QTest::newRow("Open, no, untitled") << "Open" << no << false;
+    QTest::newRow("Open, cancel, named") << "Open" << cancel << true;
+}
+
+// An edited script is never thrown away without a question: Yes saves it (Save As without a
+// current file), No lets it go, Cancel leaves everything as it was.
+void tst_Dialog::unsavedWorkIsAskedAbout()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, named);
+    QVERIFY(start(qt_test::kFastLink, "", "", named ? QStringLiteral("start.onyx2") : QString()));
+    qt_test::Rig& r = *rig_;
+    const QString start = r.folder.filePath(QStringLiteral("start.onyx2"));
+    QCOMPARE(r.editor()->toPlainText(), named ? QString::fromLatin1(kStartScript) : QString());
+    QVERIFY(!modified() && !r.window()->isWindowModified());
+    r.editor()->setFocus();
+    r.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(r.editor(), "x");
+    const QString edited = r.editor()->toPlainText();
+    // The desktop's mark for an edited document; the title text stays as it is.
+    QVERIFY(marked());
+    QCOMPARE(r.window()->title(),
+             named ? QStringLiteral("Tessel Test Client - start.onyx2") : "Tessel Test Client");
+
+    const QString saveAs = r.folder.filePath(QStringLiteral("saved.onyx2"));
+    r.answerer.QueueThreeWay(ui::Answer(answer));
+    if (answer == int(ui::Answer::Yes) && !named) {
+        r.answerer.QueueFile(saveAs);
+    }
+    if (how == QLatin1String("Open")) {
+        r.answerer.QueueFile(r.folder.writeFile(QStringLiteral("other.onyx2"), "other\n"));
+    }
+    QWidget* const owner = r.window();
+    if (how == QLatin1String("Escape")) {
+        QTest::keyClick(r.editor(), Qt::Key_Escape);
+    } else if (how == QLatin1String("close box")) {
+        r.window()->close();
+    } else {
+        r.menu(how == QLatin1String("Exit")  ? ui::IdFileExit
+               : how == QLatin1String("New") ? ui::IdFileNew
+                                             : ui::IdFileOpen);
+    }
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].text, named ? QStringLiteral("Save changes to start.onyx2?")
+                                                 : QStringLiteral("Save changes to Untitled?"));
+    QCOMPARE(r.answerer.questions[0].owner, owner);
+    // Yes wrote the text where it belongs; nothing else wrote anything.
+    const bool yes = answer == int(ui::Answer::Yes);
+    QCOMPARE(qt_test::ReadAll(named ? start : saveAs),
+             yes ? edited.toUtf8() : QByteArray(named ? kStartScript : ""));
+    const bool goesOn = answer != int(ui::Answer::Cancel);
+    if (how != QLatin1String("New") && how != QLatin1String("Open")) {
+        QCOMPARE(r.dialog->handle() == ui::kNoWindow, goesOn);
+        QCOMPARE(r.host->QuitRequested(), goesOn);
+        if (goesOn) {
+            return;
+        }
+    } else if (goesOn) {
+        QCOMPARE(r.editor()->toPlainText(), how == QLatin1String("New") ? "" : "other\n");
+        QVERIFY(!modified() && !r.window()->isWindowModified());
+        return;
+    }
+    // Cancel: the text, its mark and the current file are as they were.
+    QCOMPARE(r.editor()->toPlainText(), edited);
+    QVERIFY(marked());
+    QCOMPARE(QString::fromUtf8(r.dialog->currentFile()), named ? start : "");
+    QCOMPARE(r.answerer.fileDialogs.size(), std::size_t(0));
+}
+
+// Upload and Convert to CSV change the script (and Undo takes a replacement back); Save and
+// New leave it unchanged, and then nothing is asked.
+void tst_Dialog::whatCountsAsAChange()
+{
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort, "", QStringLiteral("start.onyx2")));
+    qt_test::Rig& r = *rig_;
+    const QString start = r.folder.filePath(QStringLiteral("start.onyx2"));
+    QVERIFY(!modified());
+    for (int id : {int(ui::IdUpload), int(ui::IdConvertToCsv)}) {
+        const QString before = r.editor()->toPlainText();
+        r.host->SendMessage(r.dialog->handle(), ui::kMsgCommand, ui::MakeCommand(id), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(r.editor()->toPlainText() != before, qPrintable(r.status()),
+                                  kReportMs);
+        QVERIFY(marked());
+        r.editor()->setFocus();
+        QTest::keyClick(r.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(r.editor()->toPlainText(), before);
+        QVERIFY2(!modified(), "undone to the saved text");
+    }
+    QTest::keyClicks(r.editor(), "y");
+    QVERIFY(modified());
+    r.menu(ui::IdFileSave);
+    QVERIFY(!modified() && !r.window()->isWindowModified());
+    QCOMPARE(qt_test::ReadAll(start), r.editor()->toPlainText().toUtf8());
+    r.menu(ui::IdFileNew);
+    QVERIFY(!modified());
+    r.menu(ui::IdFileExit);
+    QVERIFY(r.answerer.questions.empty());
+    QCOMPARE(r.dialog->handle(), ui::kNoWindow);
+}
+
+// Closing while a download runs asks first; No keeps the window and the download.
+void tst_Dialog::quittingDuringADownloadIsAsked()
+{
+    QVERIFY(start(qt_test::kSlowDownload, qt_test::kUsbPort));
+    qt_test::Rig& r = *rig_;
+    r.setScript(QString::fromStdString(qt_test::SoundProgram(50)), ui::SourceListBin);
+    QVERIFY(r.click(ui::IdDownload));
+    QVERIFY(r.dialog->operationsInFlight() > 0);
+    r.answerer.QueueAnswer(false);
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].text,
+             QStringLiteral("A download is still running. Quit anyway?"));
+    QVERIFY(r.dialog->handle() != ui::kNoWindow && !r.host->QuitRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    // After the download the focus is back in the editor; closing now asks nothing.
+    QCOMPARE(r.host->FocusedControl(r.dialog->handle()), int(ui::IdEditor));
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.dialog->handle(), ui::kNoWindow);
+}
+
+// A Trouble Shooter run driven through its help window from inside the run's nested loop: a
+// link the topic offers is clicked with the mouse, the others followed (the range link, which
+// moves the range buttons). Above each topic the help says what the last test found; it
+// opens beside the dialog, clear of its menu.
+void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
+{
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+    qt_test::Rig& r = *rig_;
+    auto checked = [&r] {
+        QList<int> ids;
+        for (int id : {int(ui::IdRangeShort), int(ui::IdRangeMedium), int(ui::IdRangeLong)}) {
+            if (r.control<QAbstractButton>(id)->isChecked()) {
+                ids << id;
+            }
+        }
+        return ids;
+    };
+    QCOMPARE(checked(), QList<int>{ui::IdRangeMedium});
+    QtHelpViewer& viewer = r.host->helpViewer();
+    QStringList plan = {"cmd:2002", "cmd:2006?3", "cmd:2003"};
+    QStringList topics;
+    QStringList results;
+    QList<QList<int>> ranges;
+    QPoint helpAt;
+    int clicked = 0;
+    connect(&viewer, &QtHelpViewer::topicShown, this, [&](const QString& id) {
+        if (topics.isEmpty()) {
+            helpAt = viewer.window()->pos();
+        }
+        topics << id;
+        results << viewer.lastResult();
+        ranges << checked();
+        QTimer::singleShot(0, this, [&] {
+            if (plan.isEmpty()) {
+                viewer.window()->close();
+            } else if (const QString href = plan.takeFirst(); ClickLink(viewer.browser(), href)) {
+                ++clicked;
+            } else {
+                viewer.FollowLink(QUrl(href));
+            }
+        });
+    });
+    QVERIFY(Offer(r));
+    QVERIFY(!viewer.IsOpen());
+    QCOMPARE(topics, QStringList({"IR_Transmitter_or_cable_not_connected", "IR_Transmitter_ok",
+                                  "IR_Transmitter_range_set_ok", "Onyx_ok"}));
+    QCOMPARE(results, QStringList({"", "Test the tower: the tower is working", "Set long range: the range is set",
+                                   "Test the brick: the brick is working"}));
+    QCOMPARE(clicked, 2);
+    QCOMPARE(ranges.at(2), QList<int>{ui::IdRangeLong});
+    QCOMPARE(checked(), QList<int>{ui::IdRangeLong});
+    // Asked in the dialog's name, the line break as the box shows it; the hidden window went
+    // with the run.
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].owner, static_cast<QWidget*>(r.window()));
+    QCOMPARE(r.answerer.questions[0].text,
+             QStringLiteral("Error (0xe0050421) from Tessel driver: "
+                            "IDSTATUS_RESULT_NOTOWER.\nUse Trouble Shooter?"));
+    QCOMPARE(r.host->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+    // The help window opened clear of the dialog's menu, not at the screen's corner.
+    QMenuBar* bar = r.window()->menuBar();
+    QVERIFY(!QRect(helpAt, viewer.window()->size())
+                 .intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+    QVERIFY(helpAt != r.window()->screen()->availableGeometry().topLeft());
+    // Beside the dialog on whichever side has room, clear of its menu when neither has.
+    const QRect dialog(100, 100, 600, 500);
+    const QSize help(400, 300);
+    QCOMPARE(QtHelpViewer::PlaceBeside(dialog, help, QRect(0, 0, 1600, 900)), QPoint(708, 100));
+    QCOMPARE(QtHelpViewer::PlaceBeside(dialog.translated(800, 0), help, QRect(0, 0, 1600, 900)),
+             QPoint(492, 100));
+    const QPoint over = QtHelpViewer::PlaceBeside(dialog, help, QRect(0, 0, 800, 600));
+    QVERIFY(over.y() > dialog.top() + 40 && over.x() + 400 <= 800 && over.y() + 300 <= 600);
+    // The buttons follow the range set with them too.
+    QVERIFY(r.click(ui::IdRangeShort));
+    QCOMPARE(checked(), QList<int>{ui::IdRangeShort});
+}
+
+void tst_Dialog::exitDuringARunWaitsForTheRunToEnd_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("close box") << true;
+    QTest::newRow("File Exit") << false;
+}
+
+void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
+{
+    QFETCH(bool, closeBox);
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+    qt_test::Rig& run = *rig_;
+    QtHelpViewer& viewer = run.host->helpViewer();
+    ui::DialogWindow* window = run.window();
+    bool sessionDuringRun = true;
+    // While the help waits, the user closes the program.
+    connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            if (closeBox)
+                window->close();
+            else
+                run.menu(ui::IdFileExit);
+            sessionDuringRun = run.dialog->session() != nullptr;
+        });
+    });
+    QVERIFY(Offer(run));
+    // The help closed as by its close command and the run ended with the session intact.
+    QVERIFY(sessionDuringRun);
+    QVERIFY(!viewer.IsOpen());
+    QVERIFY(run.dialog->session() != nullptr);
+    QVERIFY(run.dialog->handle() != ui::kNoWindow);
+    // The exit then goes ahead.
+    QCOMPARE(run.host->RunMessageLoop(), 0);
+    QCOMPARE(run.dialog->handle(), ui::kNoWindow);
+    QVERIFY(run.dialog->session() == nullptr);
+}
+
+// Help, History and Ctrl+H show the dialog's own record, which Save Session Log writes.
+void tst_Dialog::historyShowsAndSavesTheRecord()
+{
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+    qt_test::Rig& rig = *rig_;
+    QVERIFY(rig.click(ui::IdTest));
+    QAction* history = rig.window()->menuAction(ui::IdHistory);
+    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    history->trigger();
+    ui::HistoryWindow* shown = rig.host->historyWindow();
+    QVERIFY(shown != nullptr && shown->isVisible());
+    const QString text = shown->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
+                 text.contains(QStringLiteral("  > Test\n")) &&
+                 text.contains(QStringLiteral("  status: Tested OK\n")) &&
+                 text.endsWith(QStringLiteral("  > History")),
+             qPrintable(text));
+
+    // Save Session Log writes the record as it stands, the file dialog included.
+    const QString path = rig.folder.filePath(QStringLiteral("session.log"));
+    rig.answerer.QueueFile(path);
+    rig.menu(ui::IdSaveSessionLog);
+    const QByteArray saved = qt_test::ReadAll(path);
+    QCOMPARE(saved, QByteArray::fromStdString(rig.dialog->record().Text()));
+    QVERIFY(saved.contains("  > Save Session Log...\n"));
+    QVERIFY(saved.contains(("  save file: " + path + "\n").toUtf8()));
+    // The History window goes with the dialog whose record it showed.
+    rig.dialog.reset();
+    QVERIFY(rig.host->historyWindow() == nullptr);
+}
+
+void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
+{
+    // Open finds both towers and asks about each from the dialog thread; the first is taken.
+    startThread(qt_test::Scenario(), "");
+    rig_->answerer.QueueAnswer(true);
+    rig_->click(ui::IdOpenPort);
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
+                              kReportMs);
+    QCOMPARE(rig_->answerer.threads.size(), std::size_t(1));
+    QCOMPARE(rig_->answerer.threads[0], QThread::currentThread());
+    // The port is asked without an owner window: the dialog is not yet tied to a port.
+    QCOMPARE(rig_->answerer.questions.at(0).caption, QStringLiteral("Select Port"));
+    QCOMPARE(rig_->answerer.questions.at(0).text, QStringLiteral("KIVOTOWER1"));
+    QVERIFY(rig_->answerer.questions.at(0).owner == nullptr);
+    // The dialog's enabling of the range buttons reached the widgets.
+    QTRY_VERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+}
+
+void tst_Dialog::slowCallKeepsTheLoopRunning()
+{
+    startThread(kSlowLink, qt_test::kUsbPort);
+    QVERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(0);
+    // The click returns at once; the brick is asked on the dialog thread, a second a command.
+    rig_->click(ui::IdTest);
+    QVERIFY2(rig_->status().startsWith(QStringLiteral("Opened ")), qPrintable(rig_->status()));
+    // The window shows it is busy: a busy cursor, the command controls greyed.
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
+    QCOMPARE(rig_->window()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!rig_->control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(!rig_->window()->menuBar()->actions().first()->isEnabled());
+    const int ticksWhileBusy = ticks;
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->status(), QStringLiteral("Tested OK"), kReportMs);
+    // The loop ran all along: the zero timer kept firing while the library worked.
+    QVERIFY2(ticksWhileBusy > 0 && ticks > ticksWhileBusy, qPrintable(QString::number(ticks)));
+    QTRY_VERIFY(!thread_->host().BusyShown());
+    QVERIFY(rig_->control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(rig_->window()->menuBar()->actions().first()->isEnabled());
+    QCOMPARE(rig_->window()->cursor().shape(), Qt::ArrowCursor);
+    // What the dialog had enabled is enabled again: the USB tower's range buttons.
+    QVERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+}
+
+void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
+{
+    // The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
+    // thread while its run waits on the dialog thread; closing the help ends the run.
+    startThread(
+std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"), qt_test::kUsbPort);
+    rig_->answerer.QueueAnswer(true);
+    rig_->click(ui::IdTest);
+    ui::QtHelpViewer& help = rig_->host->helpViewer();
+    QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), QStringLiteral("Onyx_not_alive"), kReportMs);
+    QVERIFY(help.window()->isVisible());
+    // Waiting for the help is not work: the window is usable meanwhile.
+    QTRY_VERIFY(!thread_->host().BusyShown());
+    help.CloseByUser();
+    QTRY_VERIFY_WITH_TIMEOUT(!help.IsOpen(), kReportMs);
+    QTRY_COMPARE(rig_->host->FindWindowOfClass("trbl_wnd"), ui::kNoWindow);
+    QVERIFY(rig_->window() != nullptr);
+}
+
+void tst_Dialog::downloadShowsProgressBesideTheStatus()
+{
+    // 20 milliseconds a command: 150 commands take three seconds.
+    startThread(qt_test::kSlowDownload, qt_test::kUsbPort);
+    auto* box = rig_->control<QPlainTextEdit>(ui::IdStatusBox);
+    const QRect boxRect = box->geometry();
+    rig_->control<QPlainTextEdit>(ui::IdEditor)
+        ->setPlainText(QString::fromStdString(qt_test::SoundProgram(150)));
+    rig_->control<QComboBox>(ui::IdSourceList)->setCurrentIndex(ui::SourceListBin);
+    QStringList seen;
+    connect(box, &QPlainTextEdit::textChanged, this, [&] { seen << box->toPlainText(); });
+    rig_->click(ui::IdDownload);
+    // The bar stands beside the status box, which makes room for it, with the percentage and
+    // the time left; the status texts are the ones without a bar.
+    QProgressBar* bar = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((bar = rig_->window()->findChild<QProgressBar*>()) != nullptr &&
+                                 bar->text().contains(QLatin1String(" left")),
+                             kReportMs);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->geometry().left() > box->geometry().right());
+    QCOMPARE(box->geometry().united(bar->geometry()).right(), boxRect.right());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% - \\d+:\\d\\d left$"))
+                 .match(bar->text())
+                 .hasMatch(),
+             qPrintable(bar->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(rig_->status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QTRY_VERIFY(rig_->window()->findChild<QProgressBar*>() == nullptr);
+    QCOMPARE(box->geometry(), boxRect);
+    seen.removeAll(QString()); // cleared first
+    QCOMPARE(seen.first(), QStringLiteral("Downloading"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Downloading: \\d+% done$"))
+                 .match(seen.at(1))
+                 .hasMatch(),
+             qPrintable(seen.join('|')));
+}
+
+void tst_Dialog::closeWhileTheLibraryWorksEndsAsExit()
+{
+    // Info asks the brick five times, a second each.
+    startThread(kSlowLink, qt_test::kUsbPort);
+    rig_->click(ui::IdInfo);
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
+    // The close box is taken at once; the dialog exits once the library's call is back.
+    QVERIFY(!rig_->window()->close());
+    QVERIFY(rig_->window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
+    QCOMPARE(thread_->Wait(), 0);
+    QVERIFY(rig_->window() == nullptr);
+}
+
+void tst_Dialog::recentFilesReachTheFileMenu()
+{
+    // The dialog thread's list becomes entries of the window's File menu; one chosen there
+    // opens its file on the dialog thread.
+    startThread(qt_test::kFastLink, "");
+    const QString path = rig_->folder.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    rig_->answerer.QueueFile(path);
+    rig_->window()->menuAction(ui::IdFileOpen)->trigger();
+    const auto first = [this] {
+        QAction* entry = rig_->window()->menuAction(ui::IdRecentFile1);
+        return entry != nullptr ? entry->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
+    rig_->control<QPlainTextEdit>(ui::IdEditor)->setPlainText(QString());
+    rig_->window()->menuAction(ui::IdRecentFile1)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->control<QPlainTextEdit>(ui::IdEditor)->toPlainText(),
+                              QStringLiteral("// recent\n"), kReportMs);
+}
+
+QTEST_MAIN(tst_Dialog)
+#include "tst_dialog.moc"
