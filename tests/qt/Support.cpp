@@ -72,8 +72,7 @@ void Rig::setScript(const QString& text, int source) const
 
 std::string Scenario(const char* name)
 {
-    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") +
-                   QLatin1String(name))
+    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name))
         .toStdString();
 }
 

@@ -32,7 +32,8 @@ namespace {
 
 constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
 // One tower and a brick behind it, a second for every exchange.
-constexpr const char* kSlowLink = "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
+constexpr const char* kSlowLink =
+    "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
 
 // Clicks the first link to href in the shown topic with the mouse, as a person would.
 bool ClickLink(QTextBrowser* browser, const QString& href)
@@ -89,12 +90,14 @@ private:
                const std::string& options = "", const QString& script = {})
     {
         rig_ = std::make_unique<qt_test::Rig>(scenario, ports, options);
-        return rig_->open(script.isEmpty() ? script
-                                           : rig_->folder.writeFile(script, kStartScript));
+        return rig_->open(script.isEmpty() ? script : rig_->folder.writeFile(script, kStartScript));
     }
     // The dialog on a thread of its own, as the program's dialog thread makes it.
     void startThread(const std::string& scenario, const std::string& ports);
-    bool modified() const { return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor); }
+    bool modified() const
+    {
+        return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor);
+    }
     bool marked() const { return modified() && rig_->window()->isWindowModified(); }
 
     std::unique_ptr<qt_test::Rig> rig_;
@@ -173,7 +176,8 @@ void tst_Dialog::startedWindowAndFileDialogs()
     r.menu(ui::IdFileOpen);
     QCOMPARE(r.answerer.fileDialogs.at(1).folder,
              QFileInfo(r.folder.filePath("tune.onyx2")).absolutePath());
-    QVERIFY(QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
+    QVERIFY(
+        QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
     QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
 
     // Opened and saved unedited, a file keeps every byte, whatever its line ends and encoding.
@@ -246,7 +250,8 @@ void tst_Dialog::unsavedWorkIsAskedAbout_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("named"); // a current file, or "Untitled"
     // Each way in and each answer at least once, with and without a current file.
-    const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No), cancel = int(ui::Answer::Cancel);
+    const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No),
+              cancel = int(ui::Answer::Cancel);
     QTest::newRow("Escape, cancel, untitled") << "Escape" << cancel << false;
     QTest::newRow("close box, yes, untitled") << "close box" << yes << false;
     QTest::newRow("Exit, no, named") << "Exit" << no << true;
@@ -421,7 +426,8 @@ void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
     QVERIFY(!viewer.IsOpen());
     QCOMPARE(topics, QStringList({"IR_Transmitter_or_cable_not_connected", "IR_Transmitter_ok",
                                   "IR_Transmitter_range_set_ok", "Onyx_ok"}));
-    QCOMPARE(results, QStringList({"", "Test the tower: the tower is working", "Set long range: the range is set",
+    QCOMPARE(results, QStringList({"", "Test the tower: the tower is working",
+                                   "Set long range: the range is set",
                                    "Test the brick: the brick is working"}));
     QCOMPARE(clicked, 2);
     QCOMPARE(ranges.at(2), QList<int>{ui::IdRangeLong});
@@ -570,8 +576,8 @@ void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
 {
     // The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
     // thread while its run waits on the dialog thread; closing the help ends the run.
-    startThread(
-std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"), qt_test::kUsbPort);
+    startThread(std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"),
+                qt_test::kUsbPort);
     rig_->answerer.QueueAnswer(true);
     rig_->click(ui::IdTest);
     ui::QtHelpViewer& help = rig_->host->helpViewer();

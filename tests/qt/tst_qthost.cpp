@@ -6,15 +6,15 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QSignalSpy>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstring>
 #include <memory>
