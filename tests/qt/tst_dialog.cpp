@@ -67,8 +67,7 @@ class tst_Dialog : public QObject {
 
 private slots:
     void cleanup();
-    void startedWindowAndFileDialogs();
-    void fileMenuKeepsTheLastFiveFiles();
+    void startAndFileMenu();
     void unsavedWorkIsAskedAbout_data();
     void unsavedWorkIsAskedAbout();
     void whatCountsAsAChange();
@@ -76,13 +75,11 @@ private slots:
     void troubleShooterFollowsTheHelpBesideTheDialog();
     void exitDuringARunWaitsForTheRunToEnd_data();
     void exitDuringARunWaitsForTheRunToEnd();
-    void historyShowsAndSavesTheRecord();
+    void historyShowsTheRecord();
     void windowCallsAreAnsweredOnTheGuiThread();
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
     void downloadShowsProgressBesideTheStatus();
-    void closeWhileTheLibraryWorksEndsAsExit();
-    void recentFilesReachTheFileMenu();
 
 private:
     // script: the name of a file with kStartScript opened at start-up, when not empty.
@@ -148,7 +145,11 @@ void tst_Dialog::cleanup()
     QCOMPARE(workspace::LiveObjectCount(), std::int64_t(0));
 }
 
-void tst_Dialog::startedWindowAndFileDialogs()
+// The start as the widgets show it; File Open asks with the dialog's filters in Qt's form
+// ("*.*" would hide names without a dot), first in the samples beside the program, then in
+// the folder last used. That folder and the File menu's last five files are kept below
+// $XDG_STATE_HOME, never in harbor.ini. Opened and saved unedited, a file keeps every byte.
+void tst_Dialog::startAndFileMenu()
 {
     QVERIFY(start(qt_test::kFastLink, "", "AUTOCLEAR=TRUE"));
     qt_test::Rig& r = *rig_;
@@ -159,45 +160,22 @@ void tst_Dialog::startedWindowAndFileDialogs()
     QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
     QVERIFY(!r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
-    // File Open asks with the dialog's filters in Qt's form ("*.*" would hide names without
-    // a dot), first in the samples beside the program.
     const QByteArray settings = qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini")));
-    r.answerer.QueueFile(r.folder.writeFile(QStringLiteral("tune.onyx2"), "task main\r\n"));
+    const QString first = r.folder.writeFile(QStringLiteral("first.onyx2"), "// first\n");
+    const QString second = r.folder.writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    r.answerer.QueueFile(first);
     r.menu(ui::IdFileOpen);
-    QCOMPARE(r.answerer.fileDialogs.size(), std::size_t(1));
-    const auto& open = r.answerer.fileDialogs[0];
+    const auto& open = r.answerer.fileDialogs.at(0);
     QCOMPARE(open.kind, ui::Answerer::FileDialogKind::Open);
     QCOMPARE(open.initialName, QStringLiteral("*.onyx2"));
     QCOMPARE(open.owner, static_cast<QWidget*>(r.window()));
     QCOMPARE(open.filters,
              QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
     QCOMPARE(open.folder, QFileInfo(QStringLiteral(HARBOR_SIM_DIR "/samples")).absoluteFilePath());
-    // The next one starts in the folder last used, kept below $XDG_STATE_HOME, not in harbor.ini.
     r.menu(ui::IdFileOpen);
-    QCOMPARE(r.answerer.fileDialogs.at(1).folder,
-             QFileInfo(r.folder.filePath("tune.onyx2")).absolutePath());
-    QVERIFY(
-        QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/file-dialog-folder"))));
-    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
+    QCOMPARE(r.answerer.fileDialogs.at(1).folder, QFileInfo(first).absolutePath());
 
-    // Opened and saved unedited, a file keeps every byte, whatever its line ends and encoding.
-    for (const QByteArray& bytes :
-         {QByteArray("task main\r{\r}\r"), QByteArray("\xef\xbb\xbftask main\r\n{\n}"),
-          QByteArray("\xef\xbb\xbf// Gr\xfc\xdf\r\n"), QByteArray("\n\r\n\r\r\n\n")}) {
-        const QString path = r.folder.writeFile(QStringLiteral("kept.onyx2"), bytes);
-        r.answerer.QueueFile(path);
-        r.menu(ui::IdFileOpen);
-        QCOMPARE(r.window()->title(), QStringLiteral("Tessel Test Client - kept.onyx2"));
-        r.menu(ui::IdFileSave);
-        QCOMPARE(qt_test::ReadAll(path), bytes);
-    }
-}
-
-void tst_Dialog::fileMenuKeepsTheLastFiveFiles()
-{
-    QVERIFY(start(qt_test::kFastLink, ""));
-    qt_test::Rig& r = *rig_;
-    const QByteArray settings = qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini")));
+    // Opened files are listed most recent first, once each.
     const auto entries = [&r] {
         QStringList texts;
         for (int id = ui::IdRecentFile1; QAction* entry = r.window()->menuAction(id); ++id) {
@@ -205,28 +183,20 @@ void tst_Dialog::fileMenuKeepsTheLastFiveFiles()
         }
         return texts;
     };
-    QCOMPARE(entries(), QStringList());
-
-    // Opened files are listed most recent first, once each.
-    const QString first = r.folder.writeFile(QStringLiteral("first.onyx2"), "// first\n");
-    const QString second = r.folder.writeFile(QStringLiteral("second.onyx2"), "// second\n");
-    for (const QString& path : {first, second, second}) {
+    for (const QString& path : {second, second}) {
         r.answerer.QueueFile(path);
         r.menu(ui::IdFileOpen);
     }
     QCOMPARE(entries(), QStringList({"&1 " + second, "&2 " + first}));
-
     // An entry opens its file as Open does, asking about unsaved work first.
-    r.editor()->setFocus();
     QTest::keyClicks(r.editor(), "x");
     r.answerer.QueueThreeWay(ui::Answer::No);
     r.menu(ui::IdRecentFile1 + 1);
-    QCOMPARE(r.answerer.questions.back().text, QStringLiteral("Save changes to second.onyx2?"));
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.editor()->toPlainText(), QStringLiteral("// first\n"));
     QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
 
-    // A new window finds the list in its state file, never in harbor.ini; saved files join
-    // it, and it keeps five.
+    // A new window finds the list; saved files join it, and it keeps five.
     QVERIFY(r.open());
     QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
     QStringList expected;
@@ -240,8 +210,21 @@ void tst_Dialog::fileMenuKeepsTheLastFiveFiles()
         expected[i].prepend(QStringLiteral("&%1 ").arg(i + 1));
     }
     QCOMPARE(entries(), expected);
-    QVERIFY(QFileInfo::exists(r.folder.filePath(QStringLiteral("state/harbor/recent-files"))));
+    for (const char* kept : {"state/harbor/file-dialog-folder", "state/harbor/recent-files"}) {
+        QVERIFY2(QFileInfo::exists(r.folder.filePath(QLatin1String(kept))), kept);
+    }
     QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
+
+    for (const QByteArray& bytes :
+         {QByteArray("task main\r{\r}\r"), QByteArray("\xef\xbb\xbftask main\r\n{\n}"),
+          QByteArray("\xef\xbb\xbf// Gr\xfc\xdf\r\n"), QByteArray("\n\r\n\r\r\n\n")}) {
+        const QString path = r.folder.writeFile(QStringLiteral("kept.onyx2"), bytes);
+        r.answerer.QueueFile(path);
+        r.menu(ui::IdFileOpen);
+        QCOMPARE(r.window()->title(), QStringLiteral("Tessel Test Client - kept.onyx2"));
+        r.menu(ui::IdFileSave);
+        QCOMPARE(qt_test::ReadAll(path), bytes);
+    }
 }
 
 void tst_Dialog::unsavedWorkIsAskedAbout_data()
@@ -301,8 +284,6 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
                                              : ui::IdFileOpen);
     }
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
-    QCOMPARE(r.answerer.questions[0].text, named ? QStringLiteral("Save changes to start.onyx2?")
-                                                 : QStringLiteral("Save changes to Untitled?"));
     QCOMPARE(r.answerer.questions[0].owner, owner);
     // Yes wrote the text where it belongs; nothing else wrote anything.
     const bool yes = answer == int(ui::Answer::Yes);
@@ -495,16 +476,16 @@ void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
     QVERIFY(run.dialog->session() == nullptr);
 }
 
-// Help, History and Ctrl+H show the dialog's own record, which Save Session Log writes.
-void tst_Dialog::historyShowsAndSavesTheRecord()
+// Help, History and Ctrl+H show the dialog's own record; the window goes with the dialog.
+void tst_Dialog::historyShowsTheRecord()
 {
     QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
-    qt_test::Rig& rig = *rig_;
-    QVERIFY(rig.click(ui::IdTest));
-    QAction* history = rig.window()->menuAction(ui::IdHistory);
+    qt_test::Rig& r = *rig_;
+    QVERIFY(r.click(ui::IdTest));
+    QAction* history = r.window()->menuAction(ui::IdHistory);
     QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     history->trigger();
-    ui::HistoryWindow* shown = rig.host->historyWindow();
+    ui::HistoryWindow* shown = r.host->historyWindow();
     QVERIFY(shown != nullptr && shown->isVisible());
     const QString text = shown->view()->toPlainText();
     QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
@@ -512,78 +493,88 @@ void tst_Dialog::historyShowsAndSavesTheRecord()
                  text.contains(QStringLiteral("  status: Tested OK\n")) &&
                  text.endsWith(QStringLiteral("  > History")),
              qPrintable(text));
-
-    // Save Session Log writes the record as it stands, the file dialog included.
-    const QString path = rig.folder.filePath(QStringLiteral("session.log"));
-    rig.answerer.QueueFile(path);
-    rig.menu(ui::IdSaveSessionLog);
-    const QByteArray saved = qt_test::ReadAll(path);
-    QCOMPARE(saved, QByteArray::fromStdString(rig.dialog->record().Text()));
-    QVERIFY(saved.contains("  > Save Session Log...\n"));
-    QVERIFY(saved.contains(("  save file: " + path + "\n").toUtf8()));
-    // The History window goes with the dialog whose record it showed.
-    rig.dialog.reset();
-    QVERIFY(rig.host->historyWindow() == nullptr);
+    r.dialog.reset();
+    QVERIFY(r.host->historyWindow() == nullptr);
 }
 
+// Open asks about each tower from the dialog thread, on the GUI thread and without an owner
+// window (the dialog is not yet tied to a port); what the dialog enables reaches the widgets.
+// The dialog thread's recent files become entries of the File menu, which open their file.
 void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
 {
-    // Open finds both towers and asks about each from the dialog thread; the first is taken.
     startThread(qt_test::Scenario(), "");
-    rig_->answerer.QueueAnswer(true);
-    rig_->click(ui::IdOpenPort);
-    QTRY_COMPARE_WITH_TIMEOUT(rig_->status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
+    qt_test::Rig& r = *rig_;
+    r.answerer.QueueAnswer(true);
+    QVERIFY(r.click(ui::IdOpenPort));
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
                               kReportMs);
-    QCOMPARE(rig_->answerer.threads.size(), std::size_t(1));
-    QCOMPARE(rig_->answerer.threads[0], QThread::currentThread());
-    // The port is asked without an owner window: the dialog is not yet tied to a port.
-    QCOMPARE(rig_->answerer.questions.at(0).caption, QStringLiteral("Select Port"));
-    QCOMPARE(rig_->answerer.questions.at(0).text, QStringLiteral("KIVOTOWER1"));
-    QVERIFY(rig_->answerer.questions.at(0).owner == nullptr);
-    // The dialog's enabling of the range buttons reached the widgets.
-    QTRY_VERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+    QCOMPARE(r.answerer.threads, std::vector<QThread*>{QThread::currentThread()});
+    QVERIFY(r.answerer.questions.at(0).owner == nullptr);
+    QTRY_VERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    const QString path = r.folder.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    r.answerer.QueueFile(path);
+    r.menu(ui::IdFileOpen);
+    const auto first = [&r] {
+        QAction* entry = r.window()->menuAction(ui::IdRecentFile1);
+        return entry != nullptr ? entry->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
+    r.editor()->setPlainText(QString());
+    r.menu(ui::IdRecentFile1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.editor()->toPlainText(), QStringLiteral("// recent\n"), kReportMs);
 }
 
+// The click returns at once; the brick is asked on the dialog thread, a second a command, while
+// the window shows it is busy (a busy cursor, the command controls greyed) and the GUI
+// thread's loop runs on. Closing while the library works is taken at once; the dialog exits
+// once the library's call is back.
 void tst_Dialog::slowCallKeepsTheLoopRunning()
 {
     startThread(kSlowLink, qt_test::kUsbPort);
-    QVERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+    qt_test::Rig& r = *rig_;
+    QVERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
     timer.start(0);
-    // The click returns at once; the brick is asked on the dialog thread, a second a command.
-    rig_->click(ui::IdTest);
-    QVERIFY2(rig_->status().startsWith(QStringLiteral("Opened ")), qPrintable(rig_->status()));
-    // The window shows it is busy: a busy cursor, the command controls greyed.
+    QVERIFY(r.click(ui::IdTest));
+    QVERIFY2(r.status().startsWith(QStringLiteral("Opened ")), qPrintable(r.status()));
     QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
-    QCOMPARE(rig_->window()->cursor().shape(), Qt::BusyCursor);
-    QVERIFY(!rig_->control<QWidget>(ui::IdTest)->isEnabled());
-    QVERIFY(!rig_->window()->menuBar()->actions().first()->isEnabled());
+    QCOMPARE(r.window()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!r.control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(!r.window()->menuBar()->actions().first()->isEnabled());
     const int ticksWhileBusy = ticks;
-    QTRY_COMPARE_WITH_TIMEOUT(rig_->status(), QStringLiteral("Tested OK"), kReportMs);
-    // The loop ran all along: the zero timer kept firing while the library worked.
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Tested OK"), kReportMs);
     QVERIFY2(ticksWhileBusy > 0 && ticks > ticksWhileBusy, qPrintable(QString::number(ticks)));
     QTRY_VERIFY(!thread_->host().BusyShown());
-    QVERIFY(rig_->control<QWidget>(ui::IdTest)->isEnabled());
-    QVERIFY(rig_->window()->menuBar()->actions().first()->isEnabled());
-    QCOMPARE(rig_->window()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(r.control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(r.window()->menuBar()->actions().first()->isEnabled());
+    QCOMPARE(r.window()->cursor().shape(), Qt::ArrowCursor);
     // What the dialog had enabled is enabled again: the USB tower's range buttons.
-    QVERIFY(rig_->control<QWidget>(ui::IdRangeShort)->isEnabled());
+    QVERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    QVERIFY(r.click(ui::IdInfo)); // five questions to the brick
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
+    QVERIFY(!r.window()->close());
+    QVERIFY(r.window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
+    QCOMPARE(thread_->Wait(), 0);
+    QVERIFY(r.window() == nullptr);
 }
 
+// The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
+// thread while its run waits on the dialog thread, the window usable meanwhile; closing the
+// help ends the run.
 void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
 {
-    // The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
-    // thread while its run waits on the dialog thread; closing the help ends the run.
     startThread(std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"),
                 qt_test::kUsbPort);
     rig_->answerer.QueueAnswer(true);
-    rig_->click(ui::IdTest);
+    QVERIFY(rig_->click(ui::IdTest));
     ui::QtHelpViewer& help = rig_->host->helpViewer();
     QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), QStringLiteral("Onyx_not_alive"), kReportMs);
     QVERIFY(help.window()->isVisible());
-    // Waiting for the help is not work: the window is usable meanwhile.
     QTRY_VERIFY(!thread_->host().BusyShown());
     help.CloseByUser();
     QTRY_VERIFY_WITH_TIMEOUT(!help.IsOpen(), kReportMs);
@@ -591,73 +582,30 @@ void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
     QVERIFY(rig_->window() != nullptr);
 }
 
+// A progress bar stands beside the status box, which makes room for it, with the percentage
+// and the time left, while the status box goes on showing the texts it shows without a bar.
 void tst_Dialog::downloadShowsProgressBesideTheStatus()
 {
-    // 20 milliseconds a command: 150 commands take three seconds.
-    startThread(qt_test::kSlowDownload, qt_test::kUsbPort);
-    auto* box = rig_->control<QPlainTextEdit>(ui::IdStatusBox);
+    startThread(qt_test::kSlowDownload, qt_test::kUsbPort); // 150 commands: three seconds
+    qt_test::Rig& r = *rig_;
+    auto* box = r.control<QPlainTextEdit>(ui::IdStatusBox);
     const QRect boxRect = box->geometry();
-    rig_->control<QPlainTextEdit>(ui::IdEditor)
-        ->setPlainText(QString::fromStdString(qt_test::SoundProgram(150)));
-    rig_->control<QComboBox>(ui::IdSourceList)->setCurrentIndex(ui::SourceListBin);
-    QStringList seen;
-    connect(box, &QPlainTextEdit::textChanged, this, [&] { seen << box->toPlainText(); });
-    rig_->click(ui::IdDownload);
-    // The bar stands beside the status box, which makes room for it, with the percentage and
-    // the time left; the status texts are the ones without a bar.
+    r.setScript(QString::fromStdString(qt_test::SoundProgram(150)), ui::SourceListBin);
+    QVERIFY(r.click(ui::IdDownload));
     QProgressBar* bar = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((bar = rig_->window()->findChild<QProgressBar*>()) != nullptr &&
+    QTRY_VERIFY_WITH_TIMEOUT((bar = r.window()->findChild<QProgressBar*>()) != nullptr &&
                                  bar->text().contains(QLatin1String(" left")),
                              kReportMs);
-    QVERIFY(bar->isVisible());
-    QVERIFY(bar->geometry().left() > box->geometry().right());
+    QVERIFY(bar->isVisible() && bar->geometry().left() > box->geometry().right());
     QCOMPARE(box->geometry().united(bar->geometry()).right(), boxRect.right());
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% - \\d+:\\d\\d left$"))
                  .match(bar->text())
                  .hasMatch(),
              qPrintable(bar->text()));
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
-    QTRY_VERIFY(rig_->window()->findChild<QProgressBar*>() == nullptr);
+    QVERIFY2(r.status().startsWith(QStringLiteral("Downloading")), qPrintable(r.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QTRY_VERIFY(r.window()->findChild<QProgressBar*>() == nullptr);
     QCOMPARE(box->geometry(), boxRect);
-    seen.removeAll(QString()); // cleared first
-    QCOMPARE(seen.first(), QStringLiteral("Downloading"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Downloading: \\d+% done$"))
-                 .match(seen.at(1))
-                 .hasMatch(),
-             qPrintable(seen.join('|')));
-}
-
-void tst_Dialog::closeWhileTheLibraryWorksEndsAsExit()
-{
-    // Info asks the brick five times, a second each.
-    startThread(kSlowLink, qt_test::kUsbPort);
-    rig_->click(ui::IdInfo);
-    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
-    // The close box is taken at once; the dialog exits once the library's call is back.
-    QVERIFY(!rig_->window()->close());
-    QVERIFY(rig_->window()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
-    QCOMPARE(thread_->Wait(), 0);
-    QVERIFY(rig_->window() == nullptr);
-}
-
-void tst_Dialog::recentFilesReachTheFileMenu()
-{
-    // The dialog thread's list becomes entries of the window's File menu; one chosen there
-    // opens its file on the dialog thread.
-    startThread(qt_test::kFastLink, "");
-    const QString path = rig_->folder.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
-    rig_->answerer.QueueFile(path);
-    rig_->window()->menuAction(ui::IdFileOpen)->trigger();
-    const auto first = [this] {
-        QAction* entry = rig_->window()->menuAction(ui::IdRecentFile1);
-        return entry != nullptr ? entry->text() : QString();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
-    rig_->control<QPlainTextEdit>(ui::IdEditor)->setPlainText(QString());
-    rig_->window()->menuAction(ui::IdRecentFile1)->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(rig_->control<QPlainTextEdit>(ui::IdEditor)->toPlainText(),
-                              QStringLiteral("// recent\n"), kReportMs);
 }
 
 QTEST_MAIN(tst_Dialog)

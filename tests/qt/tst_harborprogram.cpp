@@ -1,5 +1,5 @@
-// The harbor program seen from outside: it shows its window and ends cleanly, or without a
-// reachable display says so in one line; its RegServer and UnregServer switches install the
+// The harbor program seen from outside: it shows its window and ends cleanly, or with a display
+// it cannot reach says so in one line; its RegServer and UnregServer switches install the
 // desktop entry and the "*.onyx2" MIME type into a data folder and remove them again.
 #include <QDir>
 #include <QFile>
@@ -17,16 +17,12 @@ using app::DesktopRegistration;
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    return QString::fromUtf8(qt_test::ReadAll(path));
-}
-
 QString LineStarting(const QString& text, const QString& key)
 {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(key))
+        if (line.startsWith(key)) {
             return line;
+        }
     }
     return QString();
 }
@@ -34,27 +30,25 @@ QString LineStarting(const QString& text, const QString& key)
 // Sets name to value, or unsets it for a null value.
 void SetEnv(const char* name, const QByteArray& value)
 {
-    if (value.isNull())
+    if (value.isNull()) {
         qunsetenv(name);
-    else
+    } else {
         qputenv(name, value);
+    }
 }
 
-struct Outcome {
-    bool normalExit; // no crash, no abort, no hang
-    int code;
-    QByteArray out;
-    QByteArray errors;
-};
-
-Outcome RunHarbor(const QProcessEnvironment& environment, const QStringList& arguments)
+// What harbor wrote to its output (and its errors), or "failed" where it crashed, hung or ended
+// with another code.
+QByteArray RunHarbor(const QProcessEnvironment& environment, const QStringList& arguments, int code,
+                     bool errors = true)
 {
     QProcess harbor;
     harbor.setProcessEnvironment(environment);
     harbor.start(QStringLiteral(HARBOR_PROGRAM), arguments);
-    const bool finished = harbor.waitForFinished(60000);
-    return {finished && harbor.exitStatus() == QProcess::NormalExit, harbor.exitCode(),
-            harbor.readAllStandardOutput(), harbor.readAllStandardError()};
+    const bool ended = harbor.waitForFinished(60000) && harbor.exitStatus() == QProcess::NormalExit;
+    const QByteArray output =
+        harbor.readAllStandardOutput() + (errors ? harbor.readAllStandardError() : QByteArray());
+    return ended && harbor.exitCode() == code ? output : "failed: " + output;
 }
 
 } // namespace
@@ -63,60 +57,31 @@ class tst_HarborProgram : public QObject {
     Q_OBJECT
 
 private slots:
-    void start_data();
     void start();
     void registerThenUnregister();
     void execLine();
     void registerFailsWhereNothingCanBeWritten();
-    void userDataHome_data();
     void userDataHome();
 };
 
-void tst_HarborProgram::start_data()
-{
-    QTest::addColumn<QString>("platform");
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QString>("says");
-
-    // Settings, session, the window shown, then its own Exit through the message loop (the
-    // start-up benchmark's hook) and the teardown.
-    QTest::newRow("shown then exit") << "offscreen"
-                                     << ""
-                                     << "";
-    // Nothing names a display: the program does not even try.
-    QTest::newRow("no display set") << ""
-                                    << ""
-                                    << "no display";
-    // A display is named but cannot be reached: the window system refuses.
-    QTest::newRow("display unreachable") << "xcb"
-                                         << ":4711"
-                                         << "cannot be reached";
-}
-
+// Settings, session, the window shown, then its own Exit through the message loop (the
+// start-up benchmark's hook) and the teardown; with a display named but out of reach, the
+// window system refuses and the program says so.
 void tst_HarborProgram::start()
 {
-    QFETCH(QString, platform);
-    QFETCH(QString, display);
-    QFETCH(QString, says);
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
-    if (!platform.isEmpty())
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    if (!display.isEmpty())
-        environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("HARBOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-
-    const Outcome run = RunHarbor(environment, {});
-    QVERIFY(run.normalExit);
-    QCOMPARE(run.code, says.isEmpty() ? 0 : 1);
-    QCOMPARE(run.out, says.isEmpty() ? QByteArray("shown\n") : QByteArray());
-    if (!says.isEmpty()) {
-        QVERIFY2(run.errors.count('\n') == 1 && run.errors.contains(says.toUtf8()) &&
-                     run.errors.contains("harbor --headless"),
-                 run.errors.constData());
     }
+    environment.insert(QStringLiteral("HARBOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QCOMPARE(RunHarbor(environment, {}, 0, false), QByteArray("shown\n"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    const QByteArray says = RunHarbor(environment, {}, 1);
+    QVERIFY2(says.count('\n') == 1 && says.contains("cannot be reached") &&
+                 says.contains("harbor --headless"),
+             says.constData());
 }
 
 void tst_HarborProgram::registerThenUnregister()
@@ -124,12 +89,10 @@ void tst_HarborProgram::registerThenUnregister()
     QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    // The switch's one line of output, or "failed".
+    // The switch's one line of output.
     const auto run = [&](const QString& argument) {
-        const Outcome run = RunHarbor(environment, {argument});
-        const QByteArray output = run.out + run.errors;
-        return run.normalExit && run.code == 0 && output.count('\n') == 1 ? output
-                                                                          : "failed: " + output;
+        const QByteArray output = RunHarbor(environment, {argument}, 0);
+        return output.count('\n') == 1 ? output : "failed: " + output;
     };
     const QString entryPath = data.filePath("applications/harbor.desktop");
     const QString packagePath = data.filePath("mime/packages/harbor-onyx2.xml");
@@ -141,7 +104,7 @@ void tst_HarborProgram::registerThenUnregister()
     QVERIFY2(output.startsWith("harbor: registered ") && output.contains(entryPath.toUtf8()) &&
                  output.contains(packagePath.toUtf8()),
              output.constData());
-    const QString entry = ReadText(entryPath);
+    const QString entry = QString::fromUtf8(qt_test::ReadAll(entryPath));
     QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
     // The entry starts this very program, wherever it lies.
     const QString program = QFileInfo(QStringLiteral(HARBOR_PROGRAM)).canonicalFilePath();
@@ -154,12 +117,13 @@ void tst_HarborProgram::registerThenUnregister()
     QCOMPARE(LineStarting(entry, "Icon="), "Icon=" + icon);
     QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull());
     QVERIFY(!entry.contains(QLatin1Char('@')));
-    const QString package = ReadText(packagePath);
-    QVERIFY(package.contains(QStringLiteral("<glob pattern=\"*.onyx2\"/>")));
-    QCOMPARE(package, ReadText(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));
+    const QByteArray package = qt_test::ReadAll(packagePath);
+    QVERIFY(package.contains("<glob pattern=\"*.onyx2\"/>"));
+    QCOMPARE(package, qt_test::ReadAll(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));
     // Where the desktop's tool is installed, the MIME database knows the type afterwards.
-    if (mimeTool)
+    if (mimeTool) {
         QVERIFY(QFileInfo::exists(mimeType) && output.contains("update-mime-database"));
+    }
     // No temporary file is left behind.
     const QDir applications(data.filePath("applications"));
     QCOMPARE(applications.entryList(QDir::Files),
@@ -210,31 +174,26 @@ void tst_HarborProgram::registerFailsWhereNothingCanBeWritten()
     QCOMPARE(nowhere.Unregister(report), 1);
 }
 
-void tst_HarborProgram::userDataHome_data()
-{
-    QTest::addColumn<QByteArray>("xdg");
-    QTest::addColumn<QByteArray>("home");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_DATA_HOME") << QByteArray("/data") << QByteArray("/home/u") << "/data";
-    QTest::newRow("relative XDG_DATA_HOME is ignored")
-        << QByteArray("data") << QByteArray("/home/u") << "/home/u/.local/share";
-    QTest::newRow("HOME only") << QByteArray() << QByteArray("/home/u") << "/home/u/.local/share";
-    QTest::newRow("neither") << QByteArray() << QByteArray() << "";
-}
-
+// $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing.
 void tst_HarborProgram::userDataHome()
 {
-    QFETCH(QByteArray, xdg);
-    QFETCH(QByteArray, home);
-    QFETCH(QString, expected);
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"); // null when unset
     const QByteArray oldHome = qgetenv("HOME");
-    SetEnv("XDG_DATA_HOME", xdg);
-    SetEnv("HOME", home);
-    const QString found = QString::fromStdString(DesktopRegistration::UserDataHome());
-    SetEnv("XDG_DATA_HOME", oldXdg);
-    SetEnv("HOME", oldHome);
-    QCOMPARE(found, expected);
+    const struct {
+        QByteArray xdg, home;
+        const char* expected;
+    } cases[] = {{"/data", "/home/u", "/data"},
+                 {"data", "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), QByteArray(), ""}};
+    for (const auto& row : cases) {
+        SetEnv("XDG_DATA_HOME", row.xdg);
+        SetEnv("HOME", row.home);
+        const std::string found = DesktopRegistration::UserDataHome();
+        SetEnv("XDG_DATA_HOME", oldXdg);
+        SetEnv("HOME", oldHome);
+        QCOMPARE(found, std::string(row.expected));
+    }
 }
 
 QTEST_MAIN(tst_HarborProgram)

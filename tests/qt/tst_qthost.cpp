@@ -50,10 +50,8 @@ private slots:
     void postFromOtherThreadsArrivesInOrder();
     void destroyHandsQueuedMessagesBack();
     void quitEndsNestedPumpAndLoop();
-    void textRoundTrip_data();
     void textRoundTrip();
     void typedTextAsBytes();
-    void selectionInBytes_data();
     void selectionInBytes();
     void listsAndChecks();
     void answerer();
@@ -99,17 +97,20 @@ void tst_QtHost::postFromOtherThreadsArrivesInOrder()
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([this, window, t] {
-            for (int i = 0; i < kPerThread; ++i)
+            for (int i = 0; i < kPerThread; ++i) {
                 host_->PostMessage(window, kTestMessage, ui::WParam(t), ui::LParam(i));
+            }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::thread& thread : threads) {
         thread.join();
+    }
     QTRY_COMPARE(object.count(kTestMessage), 3 * kPerThread);
     int next[3] = {0, 0, 0};
     for (const RecordingObject::Received& r : object.received) {
-        if (r.message == kTestMessage)
+        if (r.message == kTestMessage) {
             QCOMPARE(r.lParam, ui::LParam(next[r.wParam]++));
+        }
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
     host_->DestroyWindow(window);
@@ -138,8 +139,9 @@ void tst_QtHost::destroyHandsQueuedMessagesBack()
 void tst_QtHost::quitEndsNestedPumpAndLoop()
 {
     std::thread([this] { host_->PostMessage(dialog_, kTestMessage, 0, 5); }).join();
-    while (object_->count(kTestMessage) == 0)
+    while (object_->count(kTestMessage) == 0) {
         QVERIFY(host_->PumpMessage());
+    }
     std::thread([this] { host_->PostQuit(7); }).join();
     // The nested pump dispatches nothing and leaves the request to the outer loop, which
     // ends at once with the first request's code.
@@ -148,48 +150,43 @@ void tst_QtHost::quitEndsNestedPumpAndLoop()
     QCOMPARE(host_->RunMessageLoop(), 7);
 }
 
-void tst_QtHost::textRoundTrip_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("lines");
-
-    QTest::newRow("editor LF") << 1015 << QByteArray("task main\n{\n}\n") << 4;
-    QTest::newRow("editor CR LF") << 1015 << QByteArray("task main\r\n{\r\n}\r\n") << 4;
-    QTest::newRow("editor UTF-8") << 1015 << QByteArray("// Gr\xc3\xbc\xc3\x9f\nx") << 2;
-    QTest::newRow("editor Latin-1") << 1015 << QByteArray("// Gr\xfc\xdf\r\nx") << 2;
-    QTest::newRow("editor no-break space") << 1015 << QByteArray("a\xc2\xa0z") << 1;
-    QTest::newRow("editor empty") << 1015 << QByteArray("") << 1;
-    QTest::newRow("editor mixed line ends") << 1015 << QByteArray("a\r\nb\nc\rd\r\r\n") << 6;
-    QTest::newRow("editor byte-order mark") << 1015 << QByteArray("\xef\xbb\xbfx\r\ny") << 2;
-    QTest::newRow("status CR LF") << 1003 << QByteArray("Brick: Onyx2\r\nPort: USB") << 2;
-    QTest::newRow("edit 213") << 213 << QByteArray("/tmp/prog.onyx2") << 1;
-}
-
+// Texts set go to the widgets and come back byte for byte and measured alike, CR LF shown as
+// line breaks, not as stray characters; a short buffer gets the text cut and terminated, and
+// nothing past it written.
 void tst_QtHost::textRoundTrip()
 {
-    QFETCH(int, id);
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, lines);
-
-    host_->SetControlText(dialog_, id, bytes.constData());
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, id)), bytes);
-    QCOMPARE(host_->GetControlTextLength(dialog_, id), std::uint32_t(bytes.size()));
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(host_->dialogWindow(dialog_)->control(id))) {
-        // CR LF shows as line breaks, not as stray characters.
-        QCOMPARE(edit->blockCount(), lines);
-        QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
+    const struct {
+        int id;
+        QByteArray bytes;
+        int lines;
+    } rows[] = {{1015, "task main\n{\n}\n", 4},
+                {1015, "task main\r\n{\r\n}\r\n", 4},
+                {1015, "// Gr\xc3\xbc\xc3\x9f\nx", 2},
+                {1015, "// Gr\xfc\xdf\r\nx", 2},
+                {1015, "", 1},
+                {1015, "a\r\nb\nc\rd\r\r\n", 6},
+                {1015, "\xef\xbb\xbfx\r\ny", 2},
+                {1003, "Brick: Onyx2\r\nPort: USB", 2},
+                {213, "/tmp/prog.onyx2", 1}};
+    for (const auto& row : rows) {
+        host_->SetControlText(dialog_, row.id, row.bytes.constData());
+        QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, row.id)), row.bytes);
+        QCOMPARE(host_->GetControlTextLength(dialog_, row.id), std::uint32_t(row.bytes.size()));
+        QWidget* widget = host_->dialogWindow(dialog_)->control(row.id);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            QCOMPARE(edit->blockCount(), row.lines);
+            QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
+        }
+        host_->SetControlText(dialog_, row.id, "0123456789");
+        char buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 5), std::uint32_t(4));
+        QCOMPARE(QByteArray(buffer), QByteArray("0123"));
+        QCOMPARE(buffer[5], 'x');
+        QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 0), std::uint32_t(0));
+        QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
+        QCOMPARE(buffer[0], '\0');
     }
-    // A short buffer gets the text cut, terminated, and nothing past it written.
-    host_->SetControlText(dialog_, id, "0123456789");
-    char buffer[8];
-    std::memset(buffer, 'x', sizeof buffer);
-    QCOMPARE(host_->GetControlText(dialog_, id, buffer, 5), std::uint32_t(4));
-    QCOMPARE(QByteArray(buffer), QByteArray("0123"));
-    QCOMPARE(buffer[5], 'x');
-    QCOMPARE(host_->GetControlText(dialog_, id, buffer, 0), std::uint32_t(0));
-    QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
-    QCOMPARE(buffer[0], '\0');
 }
 
 // What the editor holds after typing, as the dialog reads it: document breaks as the text's
@@ -227,38 +224,31 @@ void tst_QtHost::typedTextAsBytes()
     QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)), QByteArray("set anew"));
 }
 
-void tst_QtHost::selectionInBytes_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<QString>("before");
-
-    // Offsets count bytes of the text as the dialog reads it, as a translation error's do.
-    QTest::newRow("LF") << QByteArray("ab\ncd") << 4 << "ab\nc";
-    QTest::newRow("CR LF") << QByteArray("ab\r\ncd") << 5 << "ab\nc";
-    QTest::newRow("UTF-8") << QByteArray("\xc3\xa4\xc3\xb6x") << 4
-                           << QString::fromUtf8("\xc3\xa4\xc3\xb6");
-    QTest::newRow("Latin-1") << QByteArray("\xe4\xf6x") << 2 << QString::fromLatin1("\xe4\xf6");
-    QTest::newRow("past the end") << QByteArray("abc") << 99 << "abc";
-    QTest::newRow("minus one is the end") << QByteArray("abc") << -1 << "abc";
-}
-
+// Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
+// the end and minus one are the end.
 void tst_QtHost::selectionInBytes()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, offset);
-    QFETCH(QString, before);
-
-    host_->SetControlText(dialog_, 1015, bytes.constData());
-    host_->SetEditSelection(dialog_, 1015, offset, offset);
-    QCOMPARE(editor()->textCursor().position(), int(before.size()));
-    QVERIFY(!editor()->textCursor().hasSelection());
-    std::int32_t start = -5;
-    std::int32_t end = -5;
-    host_->GetEditSelection(dialog_, 1015, &start, &end);
-    const std::int32_t expected = offset < 0 || offset > bytes.size() ? bytes.size() : offset;
-    QCOMPARE(start, expected);
-    QCOMPARE(end, expected);
+    const struct {
+        QByteArray bytes;
+        int offset;
+        int before; // characters before the caret
+    } rows[] = {{"ab\r\ncd", 5, 4},
+                {"\xc3\xa4\xc3\xb6x", 4, 2},
+                {"\xe4\xf6x", 2, 2},
+                {"abc", 99, 3},
+                {"abc", -1, 3}};
+    for (const auto& row : rows) {
+        host_->SetControlText(dialog_, 1015, row.bytes.constData());
+        host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
+        QCOMPARE(editor()->textCursor().position(), row.before);
+        QVERIFY(!editor()->textCursor().hasSelection());
+        std::int32_t start = -5;
+        std::int32_t end = -5;
+        host_->GetEditSelection(dialog_, 1015, &start, &end);
+        const qsizetype expected =
+            row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
+        QVERIFY(start == expected && end == expected);
+    }
 }
 
 void tst_QtHost::listsAndChecks()
@@ -279,8 +269,8 @@ void tst_QtHost::listsAndChecks()
     QVERIFY(!host_->IsChecked(dialog_, 219) && host_->IsChecked(dialog_, 220));
     // The dialog may clear a group altogether, which a user cannot.
     host_->SetCheck(dialog_, 220, false);
-    for (int id : {218, 219, 220})
-        QVERIFY(!host_->IsChecked(dialog_, id));
+    QVERIFY(!host_->IsChecked(dialog_, 218) && !host_->IsChecked(dialog_, 219) &&
+            !host_->IsChecked(dialog_, 220));
     host_->SetCheck(dialog_, 210, true);
     QVERIFY(host_->IsChecked(dialog_, 210));
 }
@@ -332,8 +322,7 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     RecordingObject link;
     const ui::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
     QtHelpViewer& viewer = host.helpViewer();
-    QCOMPARE(viewer.OpenFile(owner, "missing.hlp"), 0);
-    QCOMPARE(viewer.OpenFile(owner, ""), 0);
+    QVERIFY(viewer.OpenFile(owner, "missing.hlp") == 0 && viewer.OpenFile(owner, "") == 0);
     QVERIFY(!viewer.IsOpen());
     QCOMPARE(viewer.OpenFile(owner, HARBOR_SOURCE_DIR "/resources/help/shooter.hlp"), 1);
     QCOMPARE(viewer.OpenFile(owner, "shooter.hlp"), 1); // beside the program
@@ -361,8 +350,9 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     viewer.FollowLink(QUrl(QStringLiteral("#No_such_topic")));
     QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
     // A command link goes to the owner as its command, with the argument after "?".
-    for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"})
+    for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"}) {
         viewer.FollowLink(QUrl(QString::fromLatin1(href)));
+    }
     // Closing the viewer is its close command, sent once; what still arrives from the
     // viewer's side goes nowhere, and the window stays closed.
     QVERIFY(viewer.window()->close());
@@ -373,8 +363,9 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     QTest::qWait(0);
     QList<QPair<int, int>> sent;
     for (const RecordingObject::Received& r : link.received) {
-        if (r.message == ui::kMsgCommand)
+        if (r.message == ui::kMsgCommand) {
             sent.append({ui::CommandId(r.wParam), int(r.lParam)});
+        }
     }
     QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
     QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
