@@ -33,8 +33,7 @@ class ScriptedAnswerer final : public ui::Answerer {
 public:
     struct Asked {
         QWidget* owner;
-        QString caption;
-        QString text;
+        QString caption, text;
         bool answer;
     };
     struct FileDialog {
@@ -42,8 +41,7 @@ public:
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
-        QString folder;
-        QString chosen;
+        QString folder, chosen;
     };
 
     void QueueAnswer(bool yes) { answers_.push_back(yes); }
@@ -121,8 +119,7 @@ public:
                                  [message](const Received& r) { return r.message == message; }));
     }
 
-    std::vector<Received> received;
-    std::vector<Received> undelivered;
+    std::vector<Received> received, undelivered;
 };
 
 // A folder with the scenario (set as TESSEL_SIM) and a harbor.ini that loads the simulated
@@ -133,7 +130,6 @@ public:
     SimFolder(const std::string& scenario, const std::string& ports,
               const std::string& options = "");
 
-    bool isValid() const { return dir_.isValid(); }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
     QString writeFile(const QString& name, const QByteArray& bytes) const;

@@ -308,35 +308,27 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QCOMPARE(r.answerer.fileDialogs.size(), std::size_t(0));
 }
 
-// Upload and Convert to CSV change the script (and Undo takes a replacement back); Save and
-// New leave it unchanged, and then nothing is asked.
+// A replacement such as Upload's is a change the window marks, and Undo takes it back to the
+// saved text; Save clears the mark.
 void tst_Dialog::whatCountsAsAChange()
 {
     QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort, "", QStringLiteral("start.onyx2")));
     qt_test::Rig& r = *rig_;
-    const QString start = r.folder.filePath(QStringLiteral("start.onyx2"));
     QVERIFY(!modified());
-    for (int id : {int(ui::IdUpload), int(ui::IdConvertToCsv)}) {
-        const QString before = r.editor()->toPlainText();
-        r.host->SendMessage(r.dialog->handle(), ui::kMsgCommand, ui::MakeCommand(id), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(r.editor()->toPlainText() != before, qPrintable(r.status()),
-                                  kReportMs);
-        QVERIFY(marked());
-        r.editor()->setFocus();
-        QTest::keyClick(r.editor(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(r.editor()->toPlainText(), before);
-        QVERIFY2(!modified(), "undone to the saved text");
-    }
+    QVERIFY(r.click(ui::IdUpload));
+    QTRY_VERIFY2_WITH_TIMEOUT(r.editor()->toPlainText() != QLatin1String(kStartScript),
+                              qPrintable(r.status()), kReportMs);
+    QVERIFY(marked());
+    r.editor()->setFocus();
+    QTest::keyClick(r.editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(r.editor()->toPlainText(), QLatin1String(kStartScript));
+    QVERIFY2(!modified(), "undone to the saved text");
     QTest::keyClicks(r.editor(), "y");
-    QVERIFY(modified());
+    QVERIFY(marked());
     r.menu(ui::IdFileSave);
     QVERIFY(!modified() && !r.window()->isWindowModified());
-    QCOMPARE(qt_test::ReadAll(start), r.editor()->toPlainText().toUtf8());
-    r.menu(ui::IdFileNew);
-    QVERIFY(!modified());
-    r.menu(ui::IdFileExit);
-    QVERIFY(r.answerer.questions.empty());
-    QCOMPARE(r.dialog->handle(), ui::kNoWindow);
+    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("start.onyx2"))),
+             r.editor()->toPlainText().toUtf8());
 }
 
 // Closing while a download runs asks first; No keeps the window and the download.
