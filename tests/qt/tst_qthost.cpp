@@ -1,15 +1,26 @@
 // The Qt host as the window layer: posting from other threads, the loop and the nested pump,
 // destruction with messages queued, and controls addressed by id with their texts kept byte
-// for byte; the help viewer and the History window it shows.
+// for byte; the window of dialog 101 built from its template (the size, every control with its
+// kind, caption and initial state, the menu, the keys, the commands its controls and items
+// send); the help viewer and the History window it shows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -24,9 +35,11 @@
 #include "Support.h"
 #include "session/SessionRecord.h"
 #include "ui/qt/HistoryWindow.h"
+#include "ui/qt/HostStyle.h"
 #include "ui/qt/QtHelpViewer.h"
 
 using qt_test::RecordingObject;
+using ui::DialogWindow;
 using ui::QtHelpViewer;
 
 namespace {
@@ -37,6 +50,16 @@ std::string Text(ui::QtHost& host, ui::WindowHandle window, int id, std::uint32_
 {
     std::vector<char> buffer(size);
     return std::string(buffer.data(), host.GetControlText(window, id, buffer.data(), size));
+}
+
+// What a person sees of a monospaced font: narrow and wide characters take the same room.
+bool Monospaced(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    return width > 0 && metrics.horizontalAdvance(QLatin1Char('W')) == width &&
+           metrics.horizontalAdvance(QLatin1Char('0')) == width &&
+           metrics.horizontalAdvance(QLatin1Char(' ')) == width;
 }
 
 } // namespace
@@ -57,15 +80,29 @@ private slots:
     void answerer();
     void helpViewerTopicsLinksAndClose();
     void historyFollowsSearchesAndCopies();
+    void windowAndControls();
+    void menu();
+    void keyboardMouseAndCloseBox();
+    void groupBoxesHoldTheirControls();
+    void hostStyleDrawsTheSameArrows();
+    void proportionalFixedFontFallsBack();
 
 private:
-    QPlainTextEdit* editor() const
+    QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
+
+    // True if exactly one command went out of the window since the last call, and it was id.
+    bool sentOnly(int id)
     {
-        return qobject_cast<QPlainTextEdit*>(host_->dialogWindow(dialog_)->control(1015));
+        const bool once = commands_->count() == 1 && commands_->at(0).at(0).toInt() == id;
+        commands_->clear();
+        return once;
     }
 
+    const ui::DialogTemplate& layout_ = ui::TestClientDialogTemplate();
     std::unique_ptr<ui::QtHost> host_;
     std::unique_ptr<RecordingObject> object_;
+    DialogWindow* window_ = nullptr;
+    std::unique_ptr<QSignalSpy> commands_;
     ui::WindowHandle dialog_ = ui::kNoWindow; // the test client's window, made for each test
 };
 
@@ -73,8 +110,12 @@ void tst_QtHost::init()
 {
     host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     object_ = std::make_unique<RecordingObject>();
-    dialog_ = host_->CreateDialogWindow(ui::TestClientDialogTemplate(), object_.get());
+    dialog_ = host_->CreateDialogWindow(layout_, object_.get());
     QVERIFY(dialog_ != ui::kNoWindow);
+    window_ = host_->dialogWindow(dialog_);
+    host_->ShowWindow(dialog_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    commands_ = std::make_unique<QSignalSpy>(window_, &DialogWindow::commandIssued);
     QCOMPARE(object_->handle(), dialog_);
     QCOMPARE(object_->count(ui::kMsgInitDialog), 1);
 }
@@ -429,6 +470,227 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     window.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("     0.000  > Test\n     0.000  status: Tested OK"));
+}
+
+void tst_QtHost::windowAndControls()
+{
+    DialogWindow& window = *window_;
+    QCOMPARE(window.title(), QStringLiteral("Tessel Test Client"));
+    // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
+    QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
+    QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+
+    // Each control of the template as the widget of its kind, with its caption and state;
+    // check boxes and radio buttons start unchecked, the dialog's start sets them. Every
+    // button sends its id, hidden ones too.
+    const char* const classes[] = {"QLabel",    "QGroupBox", "QLineEdit",    "QPlainTextEdit",
+                                   "QComboBox", "QCheckBox", "QRadioButton", "QPushButton"};
+    QList<int> ids;
+    for (int i = 0; i < layout_.controlCount; ++i) {
+        const ui::ControlSpec& spec = layout_.controls[i];
+        if (spec.id == ui::kNoControlId) {
+            continue;
+        }
+        ids << spec.id;
+        const QByteArray row = QByteArray::number(spec.id);
+        QWidget* widget = window.control(spec.id);
+        QVERIFY2(widget != nullptr, row);
+        QCOMPARE(widget->metaObject()->className(), classes[int(spec.kind)]);
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            caption = button->text();
+            QVERIFY2(!button->isChecked(), row);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            caption = line->text();
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            caption = edit->toPlainText();
+        }
+        QCOMPARE(caption, QString::fromLatin1(spec.caption));
+        const bool visible = !(spec.style & ui::StyleHidden);
+        QVERIFY2(widget->isEnabled() != bool(spec.style & ui::StyleDisabled) &&
+                     widget->isVisible() == visible && widget->isHidden() != visible,
+                 row);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            button->click();
+            QVERIFY2(sentOnly(spec.id), row);
+        }
+    }
+    QCOMPARE(ids.size(), 26);
+    // Every control inside the client area, none over another.
+    auto area = [&window](int id) {
+        QWidget* control = window.control(id);
+        return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+    };
+    for (int a : ids) {
+        QVERIFY2(window.centralWidget()->rect().contains(area(a)), QByteArray::number(a));
+        for (int b : ids) {
+            QVERIFY2(a == b || !area(a).intersects(area(b)),
+                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
+        }
+    }
+
+    // A monospace, unwrapped script editor with both scroll bars; a read-only status box
+    // that scrolls vertically only.
+    auto* editor = qobject_cast<QPlainTextEdit*>(window.control(1015));
+    auto* status = qobject_cast<QPlainTextEdit*>(window.control(1003));
+    QVERIFY(!editor->isReadOnly() && status->isReadOnly());
+    QVERIFY2(Monospaced(editor->font()), qPrintable(QFontInfo(editor->font()).family()));
+    QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(status->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(status->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The menu bar holds the template's menus and items in order, each with an access key of its
+// own, sending its id; a greyed item sends nothing, yet is wired for when the dialog enables it.
+void tst_QtHost::menu()
+{
+    const auto key = [](const QString& text) {
+        const int amp = text.indexOf(QLatin1Char('&'));
+        return amp < 0 || amp + 1 >= text.size() ? QChar() : text.at(amp + 1).toUpper();
+    };
+    const QList<QAction*> menus = window_->menuBar()->actions();
+    QCOMPARE(menus.size(), layout_.menuCount);
+    QSet<QChar> titles;
+    for (int m = 0; m < layout_.menuCount; ++m) {
+        const ui::MenuSpec& spec = layout_.menus[m];
+        QCOMPARE(menus[m]->text(), QString::fromLatin1(spec.caption));
+        const QChar title = key(menus[m]->text());
+        QVERIFY2(!title.isNull() && !titles.contains(title), spec.caption);
+        titles.insert(title);
+        const QList<QAction*> items = menus[m]->menu()->actions();
+        QCOMPARE(items.size(), spec.itemCount);
+        QSet<QChar> keys;
+        for (int i = 0; i < spec.itemCount; ++i) {
+            const ui::MenuItemSpec& item = spec.items[i];
+            QCOMPARE(items[i]->isSeparator(), item.caption == nullptr);
+            if (item.caption == nullptr) {
+                continue;
+            }
+            QCOMPARE(items[i]->text(), QString::fromLatin1(item.caption));
+            const QChar itemKey = key(items[i]->text());
+            QVERIFY2(itemKey.isNull() || !keys.contains(itemKey), item.caption);
+            keys.insert(itemKey);
+            QCOMPARE(window_->menuAction(item.id), items[i]);
+            QCOMPARE(items[i]->isEnabled(), !item.greyed);
+            items[i]->trigger();
+            QCOMPARE(commands_->count(), item.greyed ? 0 : 1);
+            items[i]->setEnabled(true);
+            commands_->clear();
+            items[i]->trigger();
+            QVERIFY(sentOnly(item.id));
+        }
+    }
+}
+
+// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
+// tab; the File menu's shortcuts send their commands. A check box is toggled before its
+// command goes out. Escape and the close box send Cancel; the dialog decides, so the window
+// stays.
+void tst_QtHost::keyboardMouseAndCloseBox()
+{
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    // The controls in the template's order, the disabled range buttons left out.
+    for (int id : {208, 209, 210, 223}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window_->control(id));
+    }
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window_->control(210));
+    commands_->clear();
+    const QList<QPair<QKeySequence, int>> shortcuts = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
+    };
+    for (const auto& [keys, id] : shortcuts) {
+        QCOMPARE(window_->menuAction(id)->shortcut(), keys);
+        editor->setFocus();
+        QTest::keySequence(window_, keys);
+        QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
+    }
+
+    auto* autoRun = qobject_cast<QCheckBox*>(window_->control(223));
+    bool checkedWhenSent = false;
+    connect(window_, &DialogWindow::commandIssued, this,
+            [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
+    QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
+    QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(sentOnly(ui::kIdCancel));
+    QVERIFY(!window_->close());
+    QVERIFY(window_->isVisible() && sentOnly(ui::kIdCancel));
+    window_->allowClose();
+    QVERIFY(window_->close());
+}
+
+// "Download" and "Range" are titled frames with their controls inside, below the title; the
+// hidden Receive box below the range frame is not in it.
+void tst_QtHost::groupBoxesHoldTheirControls()
+{
+    const QList<QPair<QString, QList<int>>> frames = {
+        {QStringLiteral("Download"), {210, 223}},
+        {QStringLiteral("Range"), {218, 219, 220}},
+    };
+    for (const auto& [title, ids] : frames) {
+        auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
+        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        for (int id : ids) {
+            const QRect place = window_->control(id)->geometry();
+            QVERIFY2(window_->control(id)->parentWidget() == box &&
+                         box->contentsRect().contains(place) && place.top() > label.bottom(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(id).arg(title)));
+        }
+    }
+    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+}
+
+// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
+// the base style's own, pixel for pixel; every other icon is the base style's at once.
+void tst_QtHost::hostStyleDrawsTheSameArrows()
+{
+    ui::HostStyle host(QStringLiteral("fusion"));
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
+    }
+}
+
+// A system whose fixed font is not monospaced in fact still gets a script font that is.
+void tst_QtHost::proportionalFixedFontFallsBack()
+{
+    QFont proportional(QStringLiteral("sans-serif"));
+    proportional.setStyleHint(QFont::SansSerif);
+    if (Monospaced(proportional)) {
+        QSKIP("the system has no proportional font");
+    }
+    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Monospaced(fixed)) {
+        QCOMPARE(ui::MonospacedFont(fixed), fixed);
+    }
 }
 
 QTEST_MAIN(tst_QtHost)
