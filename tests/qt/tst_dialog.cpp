@@ -73,7 +73,6 @@ private slots:
     void whatCountsAsAChange();
     void quittingDuringADownloadIsAsked();
     void troubleShooterFollowsTheHelpBesideTheDialog();
-    void exitDuringARunWaitsForTheRunToEnd_data();
     void exitDuringARunWaitsForTheRunToEnd();
     void historyShowsTheRecord();
     void windowCallsAreAnsweredOnTheGuiThread();
@@ -431,41 +430,32 @@ void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
     QCOMPARE(checked(), QList<int>{ui::IdRangeShort});
 }
 
-void tst_Dialog::exitDuringARunWaitsForTheRunToEnd_data()
-{
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("close box") << true;
-    QTest::newRow("File Exit") << false;
-}
-
+// Closed (by the close box or File Exit) while the help waits, the program closes the help as
+// by its close command, lets the run end with the session intact, and then exits.
 void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
 {
-    QFETCH(bool, closeBox);
-    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
-    qt_test::Rig& run = *rig_;
-    QtHelpViewer& viewer = run.host->helpViewer();
-    ui::DialogWindow* window = run.window();
-    bool sessionDuringRun = true;
-    // While the help waits, the user closes the program.
-    connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
-        QTimer::singleShot(0, this, [&] {
-            if (closeBox)
-                window->close();
-            else
-                run.menu(ui::IdFileExit);
-            sessionDuringRun = run.dialog->session() != nullptr;
+    for (const bool closeBox : {true, false}) {
+        QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+        qt_test::Rig& run = *rig_;
+        QtHelpViewer& viewer = run.host->helpViewer();
+        bool sessionDuringRun = true;
+        connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (closeBox) {
+                    run.window()->close();
+                } else {
+                    run.menu(ui::IdFileExit);
+                }
+                sessionDuringRun = run.dialog->session() != nullptr;
+            });
         });
-    });
-    QVERIFY(Offer(run));
-    // The help closed as by its close command and the run ended with the session intact.
-    QVERIFY(sessionDuringRun);
-    QVERIFY(!viewer.IsOpen());
-    QVERIFY(run.dialog->session() != nullptr);
-    QVERIFY(run.dialog->handle() != ui::kNoWindow);
-    // The exit then goes ahead.
-    QCOMPARE(run.host->RunMessageLoop(), 0);
-    QCOMPARE(run.dialog->handle(), ui::kNoWindow);
-    QVERIFY(run.dialog->session() == nullptr);
+        QVERIFY(Offer(run));
+        QVERIFY(sessionDuringRun && !viewer.IsOpen() && run.dialog->session() != nullptr);
+        QVERIFY(run.dialog->handle() != ui::kNoWindow);
+        QCOMPARE(run.host->RunMessageLoop(), 0);
+        QCOMPARE(run.dialog->handle(), ui::kNoWindow);
+        QVERIFY(run.dialog->session() == nullptr);
+    }
 }
 
 // Help, History and Ctrl+H show the dialog's own record; the window goes with the dialog.

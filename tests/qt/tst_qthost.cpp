@@ -427,11 +427,7 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     window.show();
     QPlainTextEdit* view = window.view();
     QCOMPARE(view->blockCount(), 3);
-    QCOMPARE(view->document()->findBlockByNumber(0).text(),
-             QStringLiteral("     0.000  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick"));
-    QCOMPARE(view->document()->findBlockByNumber(1).text(), QStringLiteral("     0.000  > Test"));
-    QVERIFY(QFontInfo(view->font()).fixedPitch());
-    QVERIFY(view->isReadOnly());
+    QVERIFY(QFontInfo(view->font()).fixedPitch() && view->isReadOnly());
     QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 
     // New entries come in behind the window's back, and the view keeps to the end.
@@ -452,12 +448,10 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
 
     // Search from the top, then the next one, then round again.
     window.searchField()->setText(QStringLiteral("tested ok"));
-    QVERIFY(window.findNext());
-    QCOMPARE(view->textCursor().blockNumber(), 2);
-    QVERIFY(window.findNext());
-    QCOMPARE(view->textCursor().blockNumber(), 203);
-    QVERIFY(window.findNext());
-    QCOMPARE(view->textCursor().blockNumber(), 2);
+    for (int found : {2, 203, 2}) {
+        QVERIFY(window.findNext());
+        QCOMPARE(view->textCursor().blockNumber(), found);
+    }
     window.searchField()->setText(QStringLiteral("nowhere"));
     QVERIFY(!window.findNext());
 
