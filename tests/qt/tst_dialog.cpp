@@ -147,7 +147,7 @@ void tst_Dialog::cleanup()
 // The start as the widgets show it; File Open asks with the dialog's filters in Qt's form
 // ("*.*" would hide names without a dot), first in the samples beside the program, then in
 // the folder last used. That folder and the File menu's last five files are kept below
-// $XDG_STATE_HOME, never in harbor.ini. Opened and saved unedited, a file keeps every byte.
+// $XDG_STATE_HOME, never in harbor.ini.
 void tst_Dialog::startAndFileMenu()
 {
     QVERIFY(start(qt_test::kFastLink, "", "AUTOCLEAR=TRUE"));
@@ -213,17 +213,6 @@ void tst_Dialog::startAndFileMenu()
         QVERIFY2(QFileInfo::exists(r.folder.filePath(QLatin1String(kept))), kept);
     }
     QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
-
-    for (const QByteArray& bytes :
-         {QByteArray("task main\r{\r}\r"), QByteArray("\xef\xbb\xbftask main\r\n{\n}"),
-          QByteArray("\xef\xbb\xbf// Gr\xfc\xdf\r\n"), QByteArray("\n\r\n\r\r\n\n")}) {
-        const QString path = r.folder.writeFile(QStringLiteral("kept.onyx2"), bytes);
-        r.answerer.QueueFile(path);
-        r.menu(ui::IdFileOpen);
-        QCOMPARE(r.window()->title(), QStringLiteral("Tessel Test Client - kept.onyx2"));
-        r.menu(ui::IdFileSave);
-        QCOMPARE(qt_test::ReadAll(path), bytes);
-    }
 }
 
 void tst_Dialog::unsavedWorkIsAskedAbout_data()

@@ -207,6 +207,9 @@ void tst_QtHost::textRoundTrip()
                 {1015, "", 1},
                 {1015, "a\r\nb\nc\rd\r\r\n", 6},
                 {1015, "\xef\xbb\xbfx\r\ny", 2},
+                {1015, "\xef\xbb\xbf// Gr\xfc\xdf\r\n", 2},
+                {1015, "task main\r{\r}\r", 4},
+                {1015, "\n\r\n\r\r\n\n", 6},
                 {1003, "Brick: Onyx2\r\nPort: USB", 2},
                 {213, "/tmp/prog.onyx2", 1}};
     for (const auto& row : rows) {
