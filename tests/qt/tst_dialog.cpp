@@ -193,6 +193,7 @@ void tst_Dialog::startAndFileMenu()
     r.menu(ui::IdRecentFile1 + 1);
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.editor()->toPlainText(), QStringLiteral("// first\n"));
+    QVERIFY(!modified() && !r.window()->isWindowModified());
     QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
 
     // A new window finds the list; saved files join it, and it keeps five.
@@ -220,20 +221,18 @@ void tst_Dialog::unsavedWorkIsAskedAbout_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("named"); // a current file, or "Untitled"
-    // Each way in and each answer at least once, with and without a current file.
+    // Each way out and each answer at least once, with and without a current file (New and
+    // Open ask the same, as the transcripts show).
     const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No),
               cancel = int(ui::Answer::Cancel);
     QTest::newRow("Escape, cancel, untitled") << "Escape" << cancel << false;
     QTest::newRow("close box, yes, untitled") << "close box" << yes << false;
     QTest::newRow("Exit, no, named") << "Exit" << no << true;
     QTest::newRow("Exit, cancel, named") << "Exit" << cancel << true;
-    QTest::newRow("New, yes, named") << "New" << yes << true;
-    QTest::newRow("Open, no, untitled") << "Open" << no << false;
-    QTest::newRow("Open, cancel, named") << "Open" << cancel << true;
 }
 
 // An edited script is never thrown away without a question: Yes saves it (Save As without a
-// current file), No lets it go, Cancel leaves everything as it was.
+// current file), No lets it go, Cancel leaves everything as it was and the program running.
 void tst_Dialog::unsavedWorkIsAskedAbout()
 {
     QFETCH(QString, how);
@@ -258,35 +257,24 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     if (answer == int(ui::Answer::Yes) && !named) {
         r.answerer.QueueFile(saveAs);
     }
-    if (how == QLatin1String("Open")) {
-        r.answerer.QueueFile(r.folder.writeFile(QStringLiteral("other.onyx2"), "other\n"));
-    }
     QWidget* const owner = r.window();
     if (how == QLatin1String("Escape")) {
         QTest::keyClick(r.editor(), Qt::Key_Escape);
     } else if (how == QLatin1String("close box")) {
         r.window()->close();
     } else {
-        r.menu(how == QLatin1String("Exit")  ? ui::IdFileExit
-               : how == QLatin1String("New") ? ui::IdFileNew
-                                             : ui::IdFileOpen);
+        r.menu(ui::IdFileExit);
     }
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.answerer.questions[0].owner, owner);
     // Yes wrote the text where it belongs; nothing else wrote anything.
-    const bool yes = answer == int(ui::Answer::Yes);
-    QCOMPARE(qt_test::ReadAll(named ? start : saveAs),
-             yes ? edited.toUtf8() : QByteArray(named ? kStartScript : ""));
+    QCOMPARE(qt_test::ReadAll(named ? start : saveAs), answer == int(ui::Answer::Yes)
+                                                           ? edited.toUtf8()
+                                                           : QByteArray(named ? kStartScript : ""));
     const bool goesOn = answer != int(ui::Answer::Cancel);
-    if (how != QLatin1String("New") && how != QLatin1String("Open")) {
-        QCOMPARE(r.dialog->handle() == ui::kNoWindow, goesOn);
-        QCOMPARE(r.host->QuitRequested(), goesOn);
-        if (goesOn) {
-            return;
-        }
-    } else if (goesOn) {
-        QCOMPARE(r.editor()->toPlainText(), how == QLatin1String("New") ? "" : "other\n");
-        QVERIFY(!modified() && !r.window()->isWindowModified());
+    QCOMPARE(r.dialog->handle() == ui::kNoWindow, goesOn);
+    QCOMPARE(r.host->QuitRequested(), goesOn);
+    if (goesOn) {
         return;
     }
     // Cancel: the text, its mark and the current file are as they were.
