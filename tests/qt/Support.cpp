@@ -12,8 +12,7 @@
 
 namespace qt_test {
 
-SimFolder::SimFolder(const std::string& scenario, const std::string& ports,
-                     const std::string& options)
+Rig::Rig(const std::string& scenario, const std::string& ports, const std::string& options)
 {
     const QString scenarioPath = writeFile("scenario.sim", scenario.c_str());
     ::setenv("TESSEL_SIM", scenarioPath.toLocal8Bit().constData(), 1);
@@ -24,7 +23,7 @@ SimFolder::SimFolder(const std::string& scenario, const std::string& ports,
     writeFile("harbor.ini", settings.c_str());
 }
 
-QString SimFolder::writeFile(const QString& name, const QByteArray& bytes) const
+QString Rig::writeFile(const QString& name, const QByteArray& bytes) const
 {
     QFile file(filePath(name));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -43,7 +42,7 @@ void Rig::newHost()
 bool Rig::open(const QString& script)
 {
     newHost();
-    std::string commandLine = folder.commandLine();
+    std::string commandLine = this->commandLine();
     if (!script.isEmpty()) {
         commandLine += ' ' + script.toStdString();
     }

@@ -122,30 +122,17 @@ public:
     std::vector<Received> received, undelivered;
 };
 
-// A folder with the scenario (set as TESSEL_SIM) and a harbor.ini that loads the simulated
-// library; the dialog's command line names a program in it, so the settings are found.
-// What the file dialogs remember goes below its "state" folder.
-class SimFolder {
-public:
-    SimFolder(const std::string& scenario, const std::string& ports,
-              const std::string& options = "");
-
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-    std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
-
-private:
-    QTemporaryDir dir_;
-};
-
-// The dialog on a SimFolder in its real window, made as the program makes it.
+// The dialog in its real window, made as the program makes it, on a folder with the scenario
+// (set as TESSEL_SIM) and a harbor.ini that loads the simulated library; the dialog's command
+// line names a program in the folder, so the settings are found. What the file dialogs
+// remember goes below its "state" folder.
 class Rig {
 public:
-    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "")
-        : folder(scenario, ports, options)
-    {
-    }
+    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "");
 
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+    std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
     // A new host with the answerer, the dialog gone.
     void newHost();
     // A new host and dialog, with script opened at start-up when not empty; false when the
@@ -167,7 +154,7 @@ public:
     // The trigger of the menu item.
     void menu(int id) const { window()->menuAction(id)->trigger(); }
 
-    SimFolder folder;
+    QTemporaryDir dir;
     ScriptedAnswerer answerer;
     std::unique_ptr<ui::QtHost> host;
     std::unique_ptr<ui::TestClientDialog> dialog;

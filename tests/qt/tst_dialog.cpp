@@ -86,7 +86,7 @@ private:
                const std::string& options = "", const QString& script = {})
     {
         rig_ = std::make_unique<qt_test::Rig>(scenario, ports, options);
-        return rig_->open(script.isEmpty() ? script : rig_->folder.writeFile(script, kStartScript));
+        return rig_->open(script.isEmpty() ? script : rig_->writeFile(script, kStartScript));
     }
     // The dialog on a thread of its own, as the program's dialog thread makes it.
     void startThread(const std::string& scenario, const std::string& ports);
@@ -107,7 +107,7 @@ void tst_Dialog::startThread(const std::string& scenario, const std::string& por
 {
     rig_ = std::make_unique<qt_test::Rig>(scenario, ports);
     rig_->newHost();
-    const std::string commandLine = rig_->folder.commandLine();
+    const std::string commandLine = rig_->commandLine();
     thread_ = std::make_unique<ui::DialogThread>(
         *rig_->host, [this, commandLine](ui::WindowHost& host, HelpViewer& helpViewer) {
             dialogThreadId_ = std::this_thread::get_id();
@@ -159,9 +159,9 @@ void tst_Dialog::startAndFileMenu()
     QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
     QVERIFY(!r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
-    const QByteArray settings = qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini")));
-    const QString first = r.folder.writeFile(QStringLiteral("first.onyx2"), "// first\n");
-    const QString second = r.folder.writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    const QByteArray settings = qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini")));
+    const QString first = r.writeFile(QStringLiteral("first.onyx2"), "// first\n");
+    const QString second = r.writeFile(QStringLiteral("second.onyx2"), "// second\n");
     r.answerer.QueueFile(first);
     r.menu(ui::IdFileOpen);
     const auto& open = r.answerer.fileDialogs.at(0);
@@ -201,7 +201,7 @@ void tst_Dialog::startAndFileMenu()
     QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
-        const QString saved = r.folder.filePath(QStringLiteral("saved%1.onyx2").arg(i));
+        const QString saved = r.filePath(QStringLiteral("saved%1.onyx2").arg(i));
         r.answerer.QueueFile(saved);
         r.menu(ui::IdFileSaveAs);
         expected.prepend(saved);
@@ -211,9 +211,9 @@ void tst_Dialog::startAndFileMenu()
     }
     QCOMPARE(entries(), expected);
     for (const char* kept : {"state/harbor/file-dialog-folder", "state/harbor/recent-files"}) {
-        QVERIFY2(QFileInfo::exists(r.folder.filePath(QLatin1String(kept))), kept);
+        QVERIFY2(QFileInfo::exists(r.filePath(QLatin1String(kept))), kept);
     }
-    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("harbor.ini"))), settings);
+    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini"))), settings);
 }
 
 void tst_Dialog::unsavedWorkIsAskedAbout_data()
@@ -240,7 +240,7 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QFETCH(bool, named);
     QVERIFY(start(qt_test::kFastLink, "", "", named ? QStringLiteral("start.onyx2") : QString()));
     qt_test::Rig& r = *rig_;
-    const QString start = r.folder.filePath(QStringLiteral("start.onyx2"));
+    const QString start = r.filePath(QStringLiteral("start.onyx2"));
     QCOMPARE(r.editor()->toPlainText(), named ? QString::fromLatin1(kStartScript) : QString());
     QVERIFY(!modified() && !r.window()->isWindowModified());
     r.editor()->setFocus();
@@ -252,7 +252,7 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QCOMPARE(r.window()->title(),
              named ? QStringLiteral("Tessel Test Client - start.onyx2") : "Tessel Test Client");
 
-    const QString saveAs = r.folder.filePath(QStringLiteral("saved.onyx2"));
+    const QString saveAs = r.filePath(QStringLiteral("saved.onyx2"));
     r.answerer.QueueThreeWay(ui::Answer(answer));
     if (answer == int(ui::Answer::Yes) && !named) {
         r.answerer.QueueFile(saveAs);
@@ -303,7 +303,7 @@ void tst_Dialog::whatCountsAsAChange()
     QVERIFY(marked());
     r.menu(ui::IdFileSave);
     QVERIFY(!modified() && !r.window()->isWindowModified());
-    QCOMPARE(qt_test::ReadAll(r.folder.filePath(QStringLiteral("start.onyx2"))),
+    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("start.onyx2"))),
              r.editor()->toPlainText().toUtf8());
 }
 
@@ -471,7 +471,7 @@ void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
     QVERIFY(r.answerer.questions.at(0).owner == nullptr);
     QTRY_VERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
-    const QString path = r.folder.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    const QString path = r.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
     r.answerer.QueueFile(path);
     r.menu(ui::IdFileOpen);
     const auto first = [&r] {
