@@ -70,11 +70,10 @@ private slots:
     void startAndFileMenu();
     void unsavedWorkIsAskedAbout_data();
     void unsavedWorkIsAskedAbout();
-    void whatCountsAsAChange();
+    void whatCountsAsAChangeAndTheHistory();
     void quittingDuringADownloadIsAsked();
     void troubleShooterFollowsTheHelpBesideTheDialog();
     void exitDuringARunWaitsForTheRunToEnd();
-    void historyShowsTheRecord();
     void windowCallsAreAnsweredOnTheGuiThread();
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
@@ -285,8 +284,9 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
 }
 
 // A replacement such as Upload's is a change the window marks, and Undo takes it back to the
-// saved text; Save clears the mark.
-void tst_Dialog::whatCountsAsAChange()
+// saved text; Save clears the mark. Help, History and Ctrl+H then show the dialog's own
+// record, in a window that goes with the dialog.
+void tst_Dialog::whatCountsAsAChangeAndTheHistory()
 {
     QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort, "", QStringLiteral("start.onyx2")));
     qt_test::Rig& r = *rig_;
@@ -305,6 +305,19 @@ void tst_Dialog::whatCountsAsAChange()
     QVERIFY(!modified() && !r.window()->isWindowModified());
     QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("start.onyx2"))),
              r.editor()->toPlainText().toUtf8());
+
+    QAction* history = r.window()->menuAction(ui::IdHistory);
+    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    history->trigger();
+    ui::HistoryWindow* shown = r.host->historyWindow();
+    QVERIFY(shown != nullptr && shown->isVisible());
+    const QString text = shown->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
+                 text.contains(QStringLiteral("  > Upload\n")) &&
+                 text.endsWith(QStringLiteral("  > History")),
+             qPrintable(text));
+    r.dialog.reset();
+    QVERIFY(r.host->historyWindow() == nullptr);
 }
 
 // Closing while a download runs asks first; No keeps the window and the download.
@@ -433,27 +446,6 @@ void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
         QCOMPARE(run.dialog->handle(), ui::kNoWindow);
         QVERIFY(run.dialog->session() == nullptr);
     }
-}
-
-// Help, History and Ctrl+H show the dialog's own record; the window goes with the dialog.
-void tst_Dialog::historyShowsTheRecord()
-{
-    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
-    qt_test::Rig& r = *rig_;
-    QVERIFY(r.click(ui::IdTest));
-    QAction* history = r.window()->menuAction(ui::IdHistory);
-    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-    history->trigger();
-    ui::HistoryWindow* shown = r.host->historyWindow();
-    QVERIFY(shown != nullptr && shown->isVisible());
-    const QString text = shown->view()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
-                 text.contains(QStringLiteral("  > Test\n")) &&
-                 text.contains(QStringLiteral("  status: Tested OK\n")) &&
-                 text.endsWith(QStringLiteral("  > History")),
-             qPrintable(text));
-    r.dialog.reset();
-    QVERIFY(r.host->historyWindow() == nullptr);
 }
 
 // Open asks about each tower from the dialog thread, on the GUI thread and without an owner
