@@ -1,40 +1,86 @@
 #include "Support.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 
 #include <cstdlib>
 
+#include "session/BrickSession.h"
+#include "ui/qt/QtHelpViewer.h"
+
 namespace qt_test {
 
-SimFolder::SimFolder(const std::string& scenario, const std::string& ports,
-                     const std::string& options)
+Rig::Rig(const std::string& scenario, const std::string& ports, const std::string& options)
 {
     const QString scenarioPath = writeFile("scenario.sim", scenario.c_str());
     ::setenv("TESSEL_SIM", scenarioPath.toLocal8Bit().constData(), 1);
+    qputenv("XDG_STATE_HOME", filePath(QStringLiteral("state")).toUtf8());
     const std::string settings = "[PATHS]\nDLL=" HARBOR_SIM_DIR "/\n[DEBUG]\nMEMFILES=TRUE\n"
                                  "[PORTS]\n" +
                                  ports + "\n[OPTIONS]\n" + options + "\n";
     writeFile("harbor.ini", settings.c_str());
 }
 
-QString SimFolder::writeFile(const QString& name, const QByteArray& bytes) const
+QString Rig::writeFile(const QString& name, const QByteArray& bytes) const
 {
     QFile file(filePath(name));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
+    }
     return file.fileName();
 }
 
-std::string ShippedTestScenario()
+void Rig::newHost()
 {
-    return ReadAll(HARBOR_SOURCE_DIR "/resources/scenarios/tests.sim").toStdString();
+    dialog.reset();
+    host = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
+    host->SetAnswerer(&answerer);
+}
+
+bool Rig::open(const QString& script)
+{
+    newHost();
+    std::string commandLine = this->commandLine();
+    if (!script.isEmpty()) {
+        commandLine += ' ' + script.toStdString();
+    }
+    dialog = std::make_unique<ui::TestClientDialog>(*host, commandLine.c_str());
+    // As the program does: the record and the help viewer go to the host before Create.
+    host->SetRecord(&dialog->record());
+    dialog->SetHelpViewer(&host->helpViewer());
+    return dialog->session()->libraryLoaded() && dialog->Create() && window()->isVisible();
+}
+
+bool Rig::click(int id) const
+{
+    auto* button = control<QAbstractButton>(id);
+    if (button == nullptr || !button->isEnabled()) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
+void Rig::setScript(const QString& text, int source) const
+{
+    editor()->setPlainText(text);
+    control<QComboBox>(ui::IdSourceList)->setCurrentIndex(source);
+}
+
+std::string Scenario(const char* name)
+{
+    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name))
+        .toStdString();
 }
 
 std::string SoundProgram(int count)
 {
     std::string text = "tobj 1 6 program\ntask 0\n";
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         text += "cmd 20 04\n";
+    }
     return text + "end\n";
 }
 

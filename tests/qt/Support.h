@@ -1,29 +1,39 @@
 // What the Qt tests share: a scripted stand-in for the person, a window object that records
-// its messages, and a folder with a scenario and settings for the simulated library.
+// its messages, a folder with a scenario and settings for the simulated library, and the
+// dialog made on it in its real window.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
+#include "ui/qt/DialogWindow.h"
+#include "ui/qt/QtHost.h"
 #include "window/Window.h"
 
 namespace qt_test {
 
-// Answers from queues given in advance and records every question and file dialog; with
-// nothing queued a question is answered No and a file dialog cancelled (null path).
+// Answers from queues given in advance and records every question and file dialog, with the
+// thread it came on; with nothing queued a question is answered No and a file dialog
+// cancelled (null path).
 class ScriptedAnswerer final : public ui::Answerer {
 public:
     struct Asked {
         QWidget* owner;
-        QString caption;
-        QString text;
+        QString caption, text;
         bool answer;
     };
     struct FileDialog {
@@ -31,8 +41,7 @@ public:
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
-        QString folder;
-        QString chosen;
+        QString folder, chosen;
     };
 
     void QueueAnswer(bool yes) { answers_.push_back(yes); }
@@ -41,35 +50,39 @@ public:
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {
+        threads.push_back(QThread::currentThread());
         questions.push_back({owner, caption, text, Next(answers_)});
         return questions.back().answer;
     }
-    // With nothing queued: No.
-    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
-                                  const QString& text) override
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
     {
-        const window::Answer answer = threeWay_.empty() ? window::Answer::No : threeWay_.front();
-        if (!threeWay_.empty())
-            threeWay_.pop_front();
+        threads.push_back(QThread::currentThread());
+        const window::Answer answer = threeWay_.empty() ? window::Answer::No : Next(threeWay_);
         questions.push_back({owner, caption, text, answer == window::Answer::Yes});
         return answer;
     }
-    void ShowMessage(QWidget*, const QString&, const QString&) override {}
+    void ShowMessage(QWidget*, const QString&, const QString&) override
+    {
+        threads.push_back(QThread::currentThread());
+    }
     QString ChooseFile(QWidget* owner, FileDialogKind kind, const QString& initialName,
                        const QStringList& filters, const QString& folder) override
     {
+        threads.push_back(QThread::currentThread());
         fileDialogs.push_back({owner, kind, initialName, filters, folder, Next(files_)});
         return fileDialogs.back().chosen;
     }
 
     std::vector<Asked> questions;
     std::vector<FileDialog> fileDialogs;
+    std::vector<QThread*> threads;
 
 private:
     template <class T> static T Next(std::deque<T>& queue)
     {
-        if (queue.empty())
+        if (queue.empty()) {
             return T();
+        }
         T next = queue.front();
         queue.pop_front();
         return next;
@@ -96,8 +109,7 @@ public:
         result = 0;
         return true;
     }
-    void OnUndelivered(window::Message message, window::WParam wParam,
-                       window::LParam lParam) override
+    void OnUndelivered(window::Message message, window::WParam wParam, window::LParam lParam) override
     {
         undelivered.push_back({message, wParam, lParam});
     }
@@ -107,31 +119,61 @@ public:
                                  [message](const Received& r) { return r.message == message; }));
     }
 
-    std::vector<Received> received;
-    std::vector<Received> undelivered;
+    std::vector<Received> received, undelivered;
 };
 
-// A folder with the scenario (set as TESSEL_SIM) and a harbor.ini that loads the simulated
-// library; the dialog's command line names a program in it, so the settings are found.
-class SimFolder {
+// The dialog in its real window, made as the program makes it, on a folder with the scenario
+// (set as TESSEL_SIM) and a harbor.ini that loads the simulated library; the dialog's command
+// line names a program in the folder, so the settings are found. What the file dialogs
+// remember goes below its "state" folder.
+class Rig {
 public:
-    SimFolder(const std::string& scenario, const std::string& ports,
-              const std::string& options = "");
+    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "");
 
-    bool isValid() const { return dir_.isValid(); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
     std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
     QString writeFile(const QString& name, const QByteArray& bytes) const;
+    // A new host with the answerer, the dialog gone.
+    void newHost();
+    // A new host and dialog, with script opened at start-up when not empty; false when the
+    // library or the window is missing.
+    bool open(const QString& script = {});
+    ui::DialogWindow* window() const
+    {
+        return host->dialogWindow(dialog ? dialog->handle() : threadWindow.load());
+    }
+    template <class Widget> Widget* control(int id) const
+    {
+        return qobject_cast<Widget*>(window()->control(id));
+    }
+    QPlainTextEdit* editor() const { return control<QPlainTextEdit>(ui::IdEditor); }
+    QString status() const { return control<QPlainTextEdit>(ui::IdStatusBox)->toPlainText(); }
+    // Clicks the button; false when it is missing or disabled.
+    bool click(int id) const;
+    void setScript(const QString& text, int source) const;
+    // The trigger of the menu item.
+    void menu(int id) const { window()->menuAction(id)->trigger(); }
 
-private:
-    QTemporaryDir dir_;
+    QTemporaryDir dir;
+    ScriptedAnswerer answerer;
+    std::unique_ptr<ui::QtHost> host;
+    std::unique_ptr<ui::TestClientDialog> dialog;
+    // The window of a dialog made on a thread of its own, not in dialog.
+    std::atomic<window::WindowHandle> threadWindow{window::kNoWindow};
 };
 
 inline constexpr const char* kFastLink = "link-time = 0\n";
+inline constexpr const char* kUsbPort = "USB=KIVOTOWER1\n";
+// 20 milliseconds a command on one tower with its brick.
+inline constexpr const char* kSlowDownload =
+    "link-time = 20\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
+// Ample for any report of the simulated library, even under the sanitizers; reaching it means
+// the report never came.
+inline constexpr int kReportMs = 30000;
 
-// The simulator's shipped test scenario: no link time, an Onyx2 brick behind a USB tower
-// and a serial one.
-std::string ShippedTestScenario();
+// A shipped scenario of resources/scenarios: tests.sim has no link time and an Onyx2 brick
+// behind a USB tower and a serial one.
+std::string Scenario(const char* name = "tests.sim");
 
 // A program object of count sound commands; downloaded as BIN source it needs no translation.
 std::string SoundProgram(int count);

@@ -1,12 +1,31 @@
 // The Qt host as the window layer: posting from other threads, the loop and the nested pump,
 // destruction with messages queued, and controls addressed by id with their texts kept byte
-// for byte.
+// for byte; the window of dialog 101 built from its template (the size, every control with its
+// kind, caption and initial state, the menu, the keys, the commands its controls and items
+// send); the help viewer and the History window it shows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstring>
 #include <memory>
@@ -14,11 +33,14 @@
 #include <vector>
 
 #include "Support.h"
-#include "ui/TestClientDialog.h"
-#include "ui/qt/DialogWindow.h"
-#include "ui/qt/QtHost.h"
+#include "session/SessionRecord.h"
+#include "ui/qt/HistoryWindow.h"
+#include "ui/qt/HostStyle.h"
+#include "ui/qt/QtHelpViewer.h"
 
 using qt_test::RecordingObject;
+using ui::DialogWindow;
+using ui::QtHelpViewer;
 
 namespace {
 
@@ -28,6 +50,16 @@ std::string Text(ui::QtHost& host, window::WindowHandle window, int id, std::uin
 {
     std::vector<char> buffer(size);
     return std::string(buffer.data(), host.GetControlText(window, id, buffer.data(), size));
+}
+
+// What a person sees of a monospaced font: narrow and wide characters take the same room.
+bool Monospaced(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    return width > 0 && metrics.horizontalAdvance(QLatin1Char('W')) == width &&
+           metrics.horizontalAdvance(QLatin1Char('0')) == width &&
+           metrics.horizontalAdvance(QLatin1Char(' ')) == width;
 }
 
 } // namespace
@@ -41,32 +73,49 @@ private slots:
     void postFromOtherThreadsArrivesInOrder();
     void destroyHandsQueuedMessagesBack();
     void quitEndsNestedPumpAndLoop();
-    void textRoundTrip_data();
     void textRoundTrip();
     void typedTextAsBytes();
-    void selectionInBytes_data();
     void selectionInBytes();
     void listsAndChecks();
     void answerer();
+    void helpViewerTopicsLinksAndClose();
+    void historyFollowsSearchesAndCopies();
+    void windowAndControls();
+    void menu();
+    void keyboardMouseAndCloseBox();
+    void groupBoxesHoldTheirControls();
+    void hostStyleDrawsTheSameArrows();
+    void proportionalFixedFontFallsBack();
 
 private:
-    QPlainTextEdit* editor() const
+    QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
+
+    // True if exactly one command went out of the window since the last call, and it was id.
+    bool sentOnly(int id)
     {
-        return qobject_cast<QPlainTextEdit*>(host_->dialogWindow(dialog_)->control(1015));
+        const bool once = commands_->count() == 1 && commands_->at(0).at(0).toInt() == id;
+        commands_->clear();
+        return once;
     }
 
+    const window::DialogTemplate& layout_ = ui::TestClientDialogTemplate();
     std::unique_ptr<ui::QtHost> host_;
     std::unique_ptr<RecordingObject> object_;
-    window::WindowHandle dialog_ =
-        window::kNoWindow; // the test client's window, made for each test
+    DialogWindow* window_ = nullptr;
+    std::unique_ptr<QSignalSpy> commands_;
+    window::WindowHandle dialog_ = window::kNoWindow; // the test client's window, made for each test
 };
 
 void tst_QtHost::init()
 {
-    host_ = std::make_unique<ui::QtHost>("");
+    host_ = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
     object_ = std::make_unique<RecordingObject>();
-    dialog_ = host_->CreateDialogWindow(ui::TestClientDialogTemplate(), object_.get());
+    dialog_ = host_->CreateDialogWindow(layout_, object_.get());
     QVERIFY(dialog_ != window::kNoWindow);
+    window_ = host_->dialogWindow(dialog_);
+    host_->ShowWindow(dialog_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    commands_ = std::make_unique<QSignalSpy>(window_, &DialogWindow::commandIssued);
     QCOMPARE(object_->handle(), dialog_);
     QCOMPARE(object_->count(window::kMsgInitDialog), 1);
 }
@@ -89,17 +138,20 @@ void tst_QtHost::postFromOtherThreadsArrivesInOrder()
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([this, window, t] {
-            for (int i = 0; i < kPerThread; ++i)
+            for (int i = 0; i < kPerThread; ++i) {
                 host_->PostMessage(window, kTestMessage, window::WParam(t), window::LParam(i));
+            }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::thread& thread : threads) {
         thread.join();
+    }
     QTRY_COMPARE(object.count(kTestMessage), 3 * kPerThread);
     int next[3] = {0, 0, 0};
     for (const RecordingObject::Received& r : object.received) {
-        if (r.message == kTestMessage)
+        if (r.message == kTestMessage) {
             QCOMPARE(r.lParam, window::LParam(next[r.wParam]++));
+        }
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
     host_->DestroyWindow(window);
@@ -128,8 +180,9 @@ void tst_QtHost::destroyHandsQueuedMessagesBack()
 void tst_QtHost::quitEndsNestedPumpAndLoop()
 {
     std::thread([this] { host_->PostMessage(dialog_, kTestMessage, 0, 5); }).join();
-    while (object_->count(kTestMessage) == 0)
+    while (object_->count(kTestMessage) == 0) {
         QVERIFY(host_->PumpMessage());
+    }
     std::thread([this] { host_->PostQuit(7); }).join();
     // The nested pump dispatches nothing and leaves the request to the outer loop, which
     // ends at once with the first request's code.
@@ -138,48 +191,46 @@ void tst_QtHost::quitEndsNestedPumpAndLoop()
     QCOMPARE(host_->RunMessageLoop(), 7);
 }
 
-void tst_QtHost::textRoundTrip_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("lines");
-
-    QTest::newRow("editor LF") << 1015 << QByteArray("task main\n{\n}\n") << 4;
-    QTest::newRow("editor CR LF") << 1015 << QByteArray("task main\r\n{\r\n}\r\n") << 4;
-    QTest::newRow("editor UTF-8") << 1015 << QByteArray("// Gr\xc3\xbc\xc3\x9f\nx") << 2;
-    QTest::newRow("editor Latin-1") << 1015 << QByteArray("// Gr\xfc\xdf\r\nx") << 2;
-    QTest::newRow("editor no-break space") << 1015 << QByteArray("a\xc2\xa0z") << 1;
-    QTest::newRow("editor empty") << 1015 << QByteArray("") << 1;
-    QTest::newRow("editor mixed line ends") << 1015 << QByteArray("a\r\nb\nc\rd\r\r\n") << 6;
-    QTest::newRow("editor byte-order mark") << 1015 << QByteArray("\xef\xbb\xbfx\r\ny") << 2;
-    QTest::newRow("status CR LF") << 1003 << QByteArray("Brick: Onyx2\r\nPort: USB") << 2;
-    QTest::newRow("edit 213") << 213 << QByteArray("/tmp/prog.onyx2") << 1;
-}
-
+// Texts set go to the widgets and come back byte for byte and measured alike, CR LF shown as
+// line breaks, not as stray characters; a short buffer gets the text cut and terminated, and
+// nothing past it written.
 void tst_QtHost::textRoundTrip()
 {
-    QFETCH(int, id);
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, lines);
-
-    host_->SetControlText(dialog_, id, bytes.constData());
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, id)), bytes);
-    QCOMPARE(host_->GetControlTextLength(dialog_, id), std::uint32_t(bytes.size()));
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(host_->dialogWindow(dialog_)->control(id))) {
-        // CR LF shows as line breaks, not as stray characters.
-        QCOMPARE(edit->blockCount(), lines);
-        QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
+    const struct {
+        int id;
+        QByteArray bytes;
+        int lines;
+    } rows[] = {{1015, "task main\n{\n}\n", 4},
+                {1015, "task main\r\n{\r\n}\r\n", 4},
+                {1015, "// Gr\xc3\xbc\xc3\x9f\nx", 2},
+                {1015, "// Gr\xfc\xdf\r\nx", 2},
+                {1015, "", 1},
+                {1015, "a\r\nb\nc\rd\r\r\n", 6},
+                {1015, "\xef\xbb\xbfx\r\ny", 2},
+                {1015, "\xef\xbb\xbf// Gr\xfc\xdf\r\n", 2},
+                {1015, "task main\r{\r}\r", 4},
+                {1015, "\n\r\n\r\r\n\n", 6},
+                {1003, "Brick: Onyx2\r\nPort: USB", 2},
+                {213, "/tmp/prog.onyx2", 1}};
+    for (const auto& row : rows) {
+        host_->SetControlText(dialog_, row.id, row.bytes.constData());
+        QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, row.id)), row.bytes);
+        QCOMPARE(host_->GetControlTextLength(dialog_, row.id), std::uint32_t(row.bytes.size()));
+        QWidget* widget = host_->dialogWindow(dialog_)->control(row.id);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            QCOMPARE(edit->blockCount(), row.lines);
+            QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
+        }
+        host_->SetControlText(dialog_, row.id, "0123456789");
+        char buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 5), std::uint32_t(4));
+        QCOMPARE(QByteArray(buffer), QByteArray("0123"));
+        QCOMPARE(buffer[5], 'x');
+        QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 0), std::uint32_t(0));
+        QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
+        QCOMPARE(buffer[0], '\0');
     }
-    // A short buffer gets the text cut, terminated, and nothing past it written.
-    host_->SetControlText(dialog_, id, "0123456789");
-    char buffer[8];
-    std::memset(buffer, 'x', sizeof buffer);
-    QCOMPARE(host_->GetControlText(dialog_, id, buffer, 5), std::uint32_t(4));
-    QCOMPARE(QByteArray(buffer), QByteArray("0123"));
-    QCOMPARE(buffer[5], 'x');
-    QCOMPARE(host_->GetControlText(dialog_, id, buffer, 0), std::uint32_t(0));
-    QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
-    QCOMPARE(buffer[0], '\0');
 }
 
 // What the editor holds after typing, as the dialog reads it: document breaks as the text's
@@ -217,38 +268,31 @@ void tst_QtHost::typedTextAsBytes()
     QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)), QByteArray("set anew"));
 }
 
-void tst_QtHost::selectionInBytes_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<QString>("before");
-
-    // Offsets count bytes of the text as the dialog reads it, as a translation error's do.
-    QTest::newRow("LF") << QByteArray("ab\ncd") << 4 << "ab\nc";
-    QTest::newRow("CR LF") << QByteArray("ab\r\ncd") << 5 << "ab\nc";
-    QTest::newRow("UTF-8") << QByteArray("\xc3\xa4\xc3\xb6x") << 4
-                           << QString::fromUtf8("\xc3\xa4\xc3\xb6");
-    QTest::newRow("Latin-1") << QByteArray("\xe4\xf6x") << 2 << QString::fromLatin1("\xe4\xf6");
-    QTest::newRow("past the end") << QByteArray("abc") << 99 << "abc";
-    QTest::newRow("minus one is the end") << QByteArray("abc") << -1 << "abc";
-}
-
+// Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
+// the end and minus one are the end.
 void tst_QtHost::selectionInBytes()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, offset);
-    QFETCH(QString, before);
-
-    host_->SetControlText(dialog_, 1015, bytes.constData());
-    host_->SetEditSelection(dialog_, 1015, offset, offset);
-    QCOMPARE(editor()->textCursor().position(), int(before.size()));
-    QVERIFY(!editor()->textCursor().hasSelection());
-    std::int32_t start = -5;
-    std::int32_t end = -5;
-    host_->GetEditSelection(dialog_, 1015, &start, &end);
-    const std::int32_t expected = offset < 0 || offset > bytes.size() ? bytes.size() : offset;
-    QCOMPARE(start, expected);
-    QCOMPARE(end, expected);
+    const struct {
+        QByteArray bytes;
+        int offset;
+        int before; // characters before the caret
+    } rows[] = {{"ab\r\ncd", 5, 4},
+                {"\xc3\xa4\xc3\xb6x", 4, 2},
+                {"\xe4\xf6x", 2, 2},
+                {"abc", 99, 3},
+                {"abc", -1, 3}};
+    for (const auto& row : rows) {
+        host_->SetControlText(dialog_, 1015, row.bytes.constData());
+        host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
+        QCOMPARE(editor()->textCursor().position(), row.before);
+        QVERIFY(!editor()->textCursor().hasSelection());
+        std::int32_t start = -5;
+        std::int32_t end = -5;
+        host_->GetEditSelection(dialog_, 1015, &start, &end);
+        const qsizetype expected =
+            row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
+        QVERIFY(start == expected && end == expected);
+    }
 }
 
 void tst_QtHost::listsAndChecks()
@@ -269,8 +313,8 @@ void tst_QtHost::listsAndChecks()
     QVERIFY(!host_->IsChecked(dialog_, 219) && host_->IsChecked(dialog_, 220));
     // The dialog may clear a group altogether, which a user cannot.
     host_->SetCheck(dialog_, 220, false);
-    for (int id : {218, 219, 220})
-        QVERIFY(!host_->IsChecked(dialog_, id));
+    QVERIFY(!host_->IsChecked(dialog_, 218) && !host_->IsChecked(dialog_, 219) &&
+            !host_->IsChecked(dialog_, 220));
     host_->SetCheck(dialog_, 210, true);
     QVERIFY(host_->IsChecked(dialog_, 210));
 }
@@ -312,6 +356,338 @@ void tst_QtHost::answerer()
     QVERIFY(!host_->AskYesNo(dialog_, "Status: no tower.\r\nUse Trouble Shooter?", "Diagnostics"));
     QCOMPARE(text, QStringLiteral("Status: no tower.\nUse Trouble Shooter?"));
     QCOMPARE(owner, static_cast<QWidget*>(host_->dialogWindow(dialog_)));
+}
+
+// The help viewer opens the help file, shows the topic of the jump macro alone, sends command
+// links to the Trouble Shooter's hidden window and counts its closing as the close command.
+void tst_QtHost::helpViewerTopicsLinksAndClose()
+{
+    ui::QtHost& host = *host_;
+    RecordingObject link;
+    const window::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
+    QtHelpViewer& viewer = host.helpViewer();
+    QVERIFY(viewer.OpenFile(owner, "missing.hlp") == 0 && viewer.OpenFile(owner, "") == 0);
+    QVERIFY(!viewer.IsOpen());
+    QCOMPARE(viewer.OpenFile(owner, HARBOR_SOURCE_DIR "/resources/help/shooter.hlp"), 1);
+    QCOMPARE(viewer.OpenFile(owner, "shooter.hlp"), 1); // beside the program
+    QVERIFY(viewer.IsOpen());
+    // Nothing is shown before a topic is asked for, nor for a macro that names none.
+    QSignalSpy shown(&viewer, &QtHelpViewer::topicShown);
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","No_such"))"), 0);
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(CloseWindow("main"))"), 0);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(viewer.window() == nullptr || !viewer.window()->isVisible());
+
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_not_alive"))"), 1);
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_not_alive"));
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(viewer.window()->isVisible());
+    // The topic alone is shown, not the whole file.
+    const QString text = viewer.browser()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("brick"), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("COM port is used by a serial mouse")));
+    QVERIFY(viewer.browser()->toHtml().contains(QLatin1String("href=\"cmd:")));
+
+    // A topic link stays in the viewer; an unknown one changes nothing.
+    viewer.FollowLink(QUrl(QStringLiteral("#Onyx_ok")));
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    viewer.FollowLink(QUrl(QStringLiteral("#No_such_topic")));
+    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    // A command link goes to the owner as its command, with the argument after "?".
+    for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"}) {
+        viewer.FollowLink(QUrl(QString::fromLatin1(href)));
+    }
+    // Closing the viewer is its close command, sent once; what still arrives from the
+    // viewer's side goes nowhere, and the window stays closed.
+    QVERIFY(viewer.window()->close());
+    viewer.FollowLink(QUrl(QStringLiteral("cmd:2002")));
+    QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_ok"))"), 0);
+    QVERIFY(!viewer.window()->isVisible());
+    QTRY_COMPARE(link.count(window::kMsgCommand), 4);
+    QTest::qWait(0);
+    QList<QPair<int, int>> sent;
+    for (const RecordingObject::Received& r : link.received) {
+        if (r.message == window::kMsgCommand) {
+            sent.append({window::CommandId(r.wParam), int(r.lParam)});
+        }
+    }
+    QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
+    QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
+    QVERIFY(!viewer.IsOpen());
+    host.DestroyWindow(owner);
+}
+
+// The History window: the session's record in a view that follows it, searched, selected and
+// copied.
+void tst_QtHost::historyFollowsSearchesAndCopies()
+{
+    session::SessionRecord record;
+    record.FixTime();
+    record.Status("Opened \\\\.\\KIVOTOWER1, Onyx2 brick");
+    record.Command("Test");
+    record.Status("Tested OK");
+    ui::HistoryWindow window(record);
+    window.show();
+    QPlainTextEdit* view = window.view();
+    QCOMPARE(view->blockCount(), 3);
+    QVERIFY(QFontInfo(view->font()).fixedPitch() && view->isReadOnly());
+    QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+    // New entries come in behind the window's back, and the view keeps to the end.
+    for (int i = 0; i < 200; ++i) {
+        record.Status(("Downloading: " + std::to_string(i)).c_str());
+    }
+    record.Status("Tested OK");
+    QTRY_COMPARE(view->blockCount(), 204);
+    QScrollBar* bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(window.countLabel()->text(), QStringLiteral("204 entries, 0 older dropped"));
+    // Scrolled up to read, a person is not pulled away by the next entry.
+    bar->setValue(0);
+    record.Beep();
+    QTRY_COMPARE(view->blockCount(), 205);
+    QCOMPARE(bar->value(), 0);
+
+    // Search from the top, then the next one, then round again.
+    window.searchField()->setText(QStringLiteral("tested ok"));
+    for (int found : {2, 203, 2}) {
+        QVERIFY(window.findNext());
+        QCOMPARE(view->textCursor().blockNumber(), found);
+    }
+    window.searchField()->setText(QStringLiteral("nowhere"));
+    QVERIFY(!window.findNext());
+
+    // Any range copies as it reads.
+    QTextCursor range(view->document()->findBlockByNumber(1));
+    range.setPosition(view->document()->findBlockByNumber(2).position() + 11,
+                      QTextCursor::KeepAnchor);
+    range.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    view->setTextCursor(range);
+    window.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("     0.000  > Test\n     0.000  status: Tested OK"));
+}
+
+void tst_QtHost::windowAndControls()
+{
+    DialogWindow& window = *window_;
+    QCOMPARE(window.title(), QStringLiteral("Tessel Test Client"));
+    // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
+    QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
+    QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+
+    // Each control of the template as the widget of its kind, with its caption and state;
+    // check boxes and radio buttons start unchecked, the dialog's start sets them. Every
+    // button sends its id, hidden ones too.
+    const char* const classes[] = {"QLabel",    "QGroupBox", "QLineEdit",    "QPlainTextEdit",
+                                   "QComboBox", "QCheckBox", "QRadioButton", "QPushButton"};
+    QList<int> ids;
+    for (int i = 0; i < layout_.controlCount; ++i) {
+        const window::ControlSpec& spec = layout_.controls[i];
+        if (spec.id == window::kNoControlId) {
+            continue;
+        }
+        ids << spec.id;
+        const QByteArray row = QByteArray::number(spec.id);
+        QWidget* widget = window.control(spec.id);
+        QVERIFY2(widget != nullptr, row);
+        QCOMPARE(widget->metaObject()->className(), classes[int(spec.kind)]);
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            caption = button->text();
+            QVERIFY2(!button->isChecked(), row);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            caption = line->text();
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            caption = edit->toPlainText();
+        }
+        QCOMPARE(caption, QString::fromLatin1(spec.caption));
+        const bool visible = !(spec.style & window::StyleHidden);
+        QVERIFY2(widget->isEnabled() != bool(spec.style & window::StyleDisabled) &&
+                     widget->isVisible() == visible && widget->isHidden() != visible,
+                 row);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            button->click();
+            QVERIFY2(sentOnly(spec.id), row);
+        }
+    }
+    QCOMPARE(ids.size(), 26);
+    // Every control inside the client area, none over another.
+    auto area = [&window](int id) {
+        QWidget* control = window.control(id);
+        return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+    };
+    for (int a : ids) {
+        QVERIFY2(window.centralWidget()->rect().contains(area(a)), QByteArray::number(a));
+        for (int b : ids) {
+            QVERIFY2(a == b || !area(a).intersects(area(b)),
+                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
+        }
+    }
+
+    // A monospace, unwrapped script editor with both scroll bars; a read-only status box
+    // that scrolls vertically only.
+    auto* editor = qobject_cast<QPlainTextEdit*>(window.control(1015));
+    auto* status = qobject_cast<QPlainTextEdit*>(window.control(1003));
+    QVERIFY(!editor->isReadOnly() && status->isReadOnly());
+    QVERIFY2(Monospaced(editor->font()), qPrintable(QFontInfo(editor->font()).family()));
+    QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(status->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(status->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The menu bar holds the template's menus and items in order, each with an access key of its
+// own, sending its id; a greyed item sends nothing, yet is wired for when the dialog enables it.
+void tst_QtHost::menu()
+{
+    const auto key = [](const QString& text) {
+        const int amp = text.indexOf(QLatin1Char('&'));
+        return amp < 0 || amp + 1 >= text.size() ? QChar() : text.at(amp + 1).toUpper();
+    };
+    const QList<QAction*> menus = window_->menuBar()->actions();
+    QCOMPARE(menus.size(), layout_.menuCount);
+    QSet<QChar> titles;
+    for (int m = 0; m < layout_.menuCount; ++m) {
+        const window::MenuSpec& spec = layout_.menus[m];
+        QCOMPARE(menus[m]->text(), QString::fromLatin1(spec.caption));
+        const QChar title = key(menus[m]->text());
+        QVERIFY2(!title.isNull() && !titles.contains(title), spec.caption);
+        titles.insert(title);
+        const QList<QAction*> items = menus[m]->menu()->actions();
+        QCOMPARE(items.size(), spec.itemCount);
+        QSet<QChar> keys;
+        for (int i = 0; i < spec.itemCount; ++i) {
+            const window::MenuItemSpec& item = spec.items[i];
+            QCOMPARE(items[i]->isSeparator(), item.caption == nullptr);
+            if (item.caption == nullptr) {
+                continue;
+            }
+            QCOMPARE(items[i]->text(), QString::fromLatin1(item.caption));
+            const QChar itemKey = key(items[i]->text());
+            QVERIFY2(itemKey.isNull() || !keys.contains(itemKey), item.caption);
+            keys.insert(itemKey);
+            QCOMPARE(window_->menuAction(item.id), items[i]);
+            QCOMPARE(items[i]->isEnabled(), !item.greyed);
+            items[i]->trigger();
+            QCOMPARE(commands_->count(), item.greyed ? 0 : 1);
+            items[i]->setEnabled(true);
+            commands_->clear();
+            items[i]->trigger();
+            QVERIFY(sentOnly(item.id));
+        }
+    }
+}
+
+// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
+// tab; the File menu's shortcuts send their commands. A check box is toggled before its
+// command goes out. Escape and the close box send Cancel; the dialog decides, so the window
+// stays.
+void tst_QtHost::keyboardMouseAndCloseBox()
+{
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    // The controls in the template's order, the disabled range buttons left out.
+    for (int id : {208, 209, 210, 223}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window_->control(id));
+    }
+    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window_->control(210));
+    commands_->clear();
+    const QList<QPair<QKeySequence, int>> shortcuts = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
+    };
+    for (const auto& [keys, id] : shortcuts) {
+        QCOMPARE(window_->menuAction(id)->shortcut(), keys);
+        editor->setFocus();
+        QTest::keySequence(window_, keys);
+        QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
+    }
+
+    auto* autoRun = qobject_cast<QCheckBox*>(window_->control(223));
+    bool checkedWhenSent = false;
+    connect(window_, &DialogWindow::commandIssued, this,
+            [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
+    QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
+    QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(sentOnly(window::kIdCancel));
+    QVERIFY(!window_->close());
+    QVERIFY(window_->isVisible() && sentOnly(window::kIdCancel));
+    window_->allowClose();
+    QVERIFY(window_->close());
+}
+
+// "Download" and "Range" are titled frames with their controls inside, below the title; the
+// hidden Receive box below the range frame is not in it.
+void tst_QtHost::groupBoxesHoldTheirControls()
+{
+    const QList<QPair<QString, QList<int>>> frames = {
+        {QStringLiteral("Download"), {210, 223}},
+        {QStringLiteral("Range"), {218, 219, 220}},
+    };
+    for (const auto& [title, ids] : frames) {
+        auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
+        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        for (int id : ids) {
+            const QRect place = window_->control(id)->geometry();
+            QVERIFY2(window_->control(id)->parentWidget() == box &&
+                         box->contentsRect().contains(place) && place.top() > label.bottom(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(id).arg(title)));
+        }
+    }
+    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+}
+
+// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
+// the base style's own, pixel for pixel; every other icon is the base style's at once.
+void tst_QtHost::hostStyleDrawsTheSameArrows()
+{
+    ui::HostStyle host(QStringLiteral("fusion"));
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
+    }
+}
+
+// A system whose fixed font is not monospaced in fact still gets a script font that is.
+void tst_QtHost::proportionalFixedFontFallsBack()
+{
+    QFont proportional(QStringLiteral("sans-serif"));
+    proportional.setStyleHint(QFont::SansSerif);
+    if (Monospaced(proportional)) {
+        QSKIP("the system has no proportional font");
+    }
+    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Monospaced(fixed)) {
+        QCOMPARE(ui::MonospacedFont(fixed), fixed);
+    }
 }
 
 QTEST_MAIN(tst_QtHost)

@@ -1,0 +1,744 @@
+// The Tessel Test Client dialog in its real window against the simulated library, driven as
+// a user drives it: what only the widgets show of its start, the file dialogs and the File
+// menu, the window's mark for unsaved work and the questions before it is lost, the Trouble
+// Shooter's help window, the History window; and the dialog on a thread of its own, as the
+// program runs it: the window's calls answered on the GUI thread, a slow library call leaving
+// the GUI thread's loop running with the window shown busy, closing while the library works.
+// Last the harbor program seen from outside: it shows its window and ends cleanly, or with a
+// display it cannot reach says so in one line; its RegServer and UnregServer switches install
+// the desktop entry and the "*.onyx2" MIME type into a data folder and remove them again.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+#include <thread>
+
+#include "Support.h"
+#include "app/Registration.h"
+#include "session/BrickSession.h"
+#include "ui/qt/DialogThread.h"
+#include "ui/qt/HistoryWindow.h"
+#include "ui/qt/QtHelpViewer.h"
+#include "workspace/LiveObjects.h"
+
+using app::DesktopRegistration;
+using qt_test::kReportMs;
+using ui::QtHelpViewer;
+
+namespace {
+
+constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
+// One tower and a brick behind it, a second for every exchange.
+constexpr const char* kSlowLink =
+    "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
+
+// Clicks the first link to href in the shown topic with the mouse, as a person would.
+bool ClickLink(QTextBrowser* browser, const QString& href)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment link = it.fragment();
+            if (link.charFormat().anchorHref() == href) {
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(link.position() + link.length() / 2);
+                QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                                  browser->cursorRect(cursor).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// No tower answered: the user says Yes to the offer; true once the run is over.
+bool Offer(qt_test::Rig& rig)
+{
+    rig.answerer.QueueAnswer(true);
+    return rig.dialog->OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u));
+}
+
+QString LineStarting(const QString& text, const QString& key)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key)) {
+            return line;
+        }
+    }
+    return QString();
+}
+
+// Sets name to value, or unsets it for a null value.
+void SetEnv(const char* name, const QByteArray& value)
+{
+    if (value.isNull()) {
+        qunsetenv(name);
+    } else {
+        qputenv(name, value);
+    }
+}
+
+// What harbor wrote to its output (and its errors), or "failed" where it crashed, hung or ended
+// with another code.
+QByteArray RunHarbor(const QProcessEnvironment& environment, const QStringList& arguments, int code,
+                     bool errors = true)
+{
+    QProcess harbor;
+    harbor.setProcessEnvironment(environment);
+    harbor.start(QStringLiteral(HARBOR_PROGRAM), arguments);
+    const bool ended = harbor.waitForFinished(60000) && harbor.exitStatus() == QProcess::NormalExit;
+    const QByteArray output =
+        harbor.readAllStandardOutput() + (errors ? harbor.readAllStandardError() : QByteArray());
+    return ended && harbor.exitCode() == code ? output : "failed: " + output;
+}
+
+} // namespace
+
+class tst_Dialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void startAndFileMenu();
+    void unsavedWorkIsAskedAbout_data();
+    void unsavedWorkIsAskedAbout();
+    void whatCountsAsAChangeAndTheHistory();
+    void quittingDuringADownloadIsAsked();
+    void troubleShooterFollowsTheHelpBesideTheDialog();
+    void exitDuringARunWaitsForTheRunToEnd();
+    void windowCallsAreAnsweredOnTheGuiThread();
+    void slowCallKeepsTheLoopRunning();
+    void troubleShooterReachesItsHelpAcrossThreads();
+    void downloadShowsProgressBesideTheStatus();
+    void programStartsAndEnds();
+    void registerThenUnregister();
+    void execLine();
+    void registerFailsWhereNothingCanBeWritten();
+    void userDataHome();
+
+private:
+    // script: the name of a file with kStartScript opened at start-up, when not empty.
+    bool start(const std::string& scenario, const std::string& ports,
+               const std::string& options = "", const QString& script = {})
+    {
+        rig_ = std::make_unique<qt_test::Rig>(scenario, ports, options);
+        return rig_->open(script.isEmpty() ? script : rig_->writeFile(script, kStartScript));
+    }
+    // The dialog on a thread of its own, as the program's dialog thread makes it.
+    void startThread(const std::string& scenario, const std::string& ports);
+    bool modified() const
+    {
+        return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor);
+    }
+    bool marked() const { return modified() && rig_->window()->isWindowModified(); }
+
+    std::unique_ptr<qt_test::Rig> rig_;
+    std::unique_ptr<ui::DialogThread> thread_;
+    // The dialog thread's, read on the GUI thread only once it has ended.
+    bool libraryLoaded_ = false;
+    std::thread::id dialogThreadId_;
+};
+
+void tst_Dialog::startThread(const std::string& scenario, const std::string& ports)
+{
+    rig_ = std::make_unique<qt_test::Rig>(scenario, ports);
+    rig_->newHost();
+    const std::string commandLine = rig_->commandLine();
+    thread_ = std::make_unique<ui::DialogThread>(
+        *rig_->host, [this, commandLine](window::WindowHost& host, troubleshooter::HelpViewer& helpViewer) {
+            dialogThreadId_ = std::this_thread::get_id();
+            ui::TestClientDialog dialog(host, commandLine.c_str());
+            libraryLoaded_ = dialog.session() != nullptr && dialog.session()->libraryLoaded();
+            dialog.SetHelpViewer(&helpViewer);
+            if (!dialog.Create()) {
+                return 1;
+            }
+            rig_->threadWindow = dialog.handle();
+            return host.RunMessageLoop();
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(rig_->window() != nullptr && rig_->window()->isVisible(), kReportMs);
+    QTRY_VERIFY(!thread_->host().BusyShown());
+}
+
+void tst_Dialog::cleanup()
+{
+    // Reports on their way are handled first, as the running program would.
+    if (rig_ && rig_->dialog && rig_->dialog->handle() != window::kNoWindow) {
+        QTRY_COMPARE_WITH_TIMEOUT(rig_->dialog->operationsInFlight(), 0, kReportMs);
+    }
+    if (thread_) {
+        if (!thread_->Finished() && rig_->window() != nullptr) {
+            rig_->window()->close();
+        }
+        QCOMPARE(thread_->Wait(), 0);
+        QVERIFY2(libraryLoaded_, "Tessel.dll not found in " HARBOR_SIM_DIR);
+        QVERIFY(dialogThreadId_ != std::this_thread::get_id());
+        thread_.reset();
+    }
+    rig_.reset();
+    // Every workspace object and result file was given back with the session.
+    QCOMPARE(workspace::LiveObjectCount(), std::int64_t(0));
+}
+
+// The start as the widgets show it; File Open asks with the dialog's filters in Qt's form
+// ("*.*" would hide names without a dot), first in the samples beside the program, then in
+// the folder last used. That folder and the File menu's last five files are kept below
+// $XDG_STATE_HOME, never in harbor.ini.
+void tst_Dialog::startAndFileMenu()
+{
+    QVERIFY(start(qt_test::kFastLink, "", "AUTOCLEAR=TRUE"));
+    qt_test::Rig& r = *rig_;
+    QCOMPARE(r.control<QComboBox>(ui::IdBrickList)->currentText(), QStringLiteral("Onyx2"));
+    QCOMPARE(r.control<QComboBox>(ui::IdSourceList)->currentText(), QStringLiteral("Script"));
+    QVERIFY(r.control<QAbstractButton>(ui::IdAutoClear)->isChecked());
+    QVERIFY(!r.control<QAbstractButton>(ui::IdAutoRun)->isChecked());
+    QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
+    QVERIFY(!r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    const QByteArray settings = qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini")));
+    const QString first = r.writeFile(QStringLiteral("first.onyx2"), "// first\n");
+    const QString second = r.writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    r.answerer.QueueFile(first);
+    r.menu(ui::IdFileOpen);
+    const auto& open = r.answerer.fileDialogs.at(0);
+    QCOMPARE(open.kind, ui::Answerer::FileDialogKind::Open);
+    QCOMPARE(open.initialName, QStringLiteral("*.onyx2"));
+    QCOMPARE(open.owner, static_cast<QWidget*>(r.window()));
+    QCOMPARE(open.filters,
+             QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
+    QCOMPARE(open.folder, QFileInfo(QStringLiteral(HARBOR_SIM_DIR "/samples")).absoluteFilePath());
+    r.menu(ui::IdFileOpen);
+    QCOMPARE(r.answerer.fileDialogs.at(1).folder, QFileInfo(first).absolutePath());
+
+    // Opened files are listed most recent first, once each.
+    const auto entries = [&r] {
+        QStringList texts;
+        for (int id = ui::IdRecentFile1; QAction* entry = r.window()->menuAction(id); ++id) {
+            texts << entry->text();
+        }
+        return texts;
+    };
+    for (const QString& path : {second, second}) {
+        r.answerer.QueueFile(path);
+        r.menu(ui::IdFileOpen);
+    }
+    QCOMPARE(entries(), QStringList({"&1 " + second, "&2 " + first}));
+    // An entry opens its file as Open does, asking about unsaved work first.
+    QTest::keyClicks(r.editor(), "x");
+    r.answerer.QueueThreeWay(window::Answer::No);
+    r.menu(ui::IdRecentFile1 + 1);
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.editor()->toPlainText(), QStringLiteral("// first\n"));
+    QVERIFY(!modified() && !r.window()->isWindowModified());
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+
+    // A new window finds the list; saved files join it, and it keeps five.
+    QVERIFY(r.open());
+    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        const QString saved = r.filePath(QStringLiteral("saved%1.onyx2").arg(i));
+        r.answerer.QueueFile(saved);
+        r.menu(ui::IdFileSaveAs);
+        expected.prepend(saved);
+    }
+    for (int i = 0; i < expected.size(); ++i) {
+        expected[i].prepend(QStringLiteral("&%1 ").arg(i + 1));
+    }
+    QCOMPARE(entries(), expected);
+    for (const char* kept : {"state/harbor/file-dialog-folder", "state/harbor/recent-files"}) {
+        QVERIFY2(QFileInfo::exists(r.filePath(QLatin1String(kept))), kept);
+    }
+    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini"))), settings);
+}
+
+void tst_Dialog::unsavedWorkIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("named"); // a current file, or "Untitled"
+    // Each way out and each answer at least once, with and without a current file (New and
+    // Open ask the same, as the transcripts show).
+    const int yes = int(window::Answer::Yes), no = int(window::Answer::No),
+              cancel = int(window::Answer::Cancel);
+    QTest::newRow("Escape, cancel, untitled") << "Escape" << cancel << false;
+    QTest::newRow("close box, yes, untitled") << "close box" << yes << false;
+    QTest::newRow("Exit, no, named") << "Exit" << no << true;
+    QTest::newRow("Exit, cancel, named") << "Exit" << cancel << true;
+}
+
+// An edited script is never thrown away without a question: Yes saves it (Save As without a
+// current file), No lets it go, Cancel leaves everything as it was and the program running.
+void tst_Dialog::unsavedWorkIsAskedAbout()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, named);
+    QVERIFY(start(qt_test::kFastLink, "", "", named ? QStringLiteral("start.onyx2") : QString()));
+    qt_test::Rig& r = *rig_;
+    const QString start = r.filePath(QStringLiteral("start.onyx2"));
+    QCOMPARE(r.editor()->toPlainText(), named ? QString::fromLatin1(kStartScript) : QString());
+    QVERIFY(!modified() && !r.window()->isWindowModified());
+    r.editor()->setFocus();
+    r.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(r.editor(), "x");
+    const QString edited = r.editor()->toPlainText();
+    // The desktop's mark for an edited document; the title text stays as it is.
+    QVERIFY(marked());
+    QCOMPARE(r.window()->title(),
+             named ? QStringLiteral("Tessel Test Client - start.onyx2") : "Tessel Test Client");
+
+    const QString saveAs = r.filePath(QStringLiteral("saved.onyx2"));
+    r.answerer.QueueThreeWay(window::Answer(answer));
+    if (answer == int(window::Answer::Yes) && !named) {
+        r.answerer.QueueFile(saveAs);
+    }
+    QWidget* const owner = r.window();
+    if (how == QLatin1String("Escape")) {
+        QTest::keyClick(r.editor(), Qt::Key_Escape);
+    } else if (how == QLatin1String("close box")) {
+        r.window()->close();
+    } else {
+        r.menu(ui::IdFileExit);
+    }
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].owner, owner);
+    // Yes wrote the text where it belongs; nothing else wrote anything.
+    QCOMPARE(qt_test::ReadAll(named ? start : saveAs), answer == int(window::Answer::Yes)
+                                                           ? edited.toUtf8()
+                                                           : QByteArray(named ? kStartScript : ""));
+    const bool goesOn = answer != int(window::Answer::Cancel);
+    QCOMPARE(r.dialog->handle() == window::kNoWindow, goesOn);
+    QCOMPARE(r.host->QuitRequested(), goesOn);
+    if (goesOn) {
+        return;
+    }
+    // Cancel: the text, its mark and the current file are as they were.
+    QCOMPARE(r.editor()->toPlainText(), edited);
+    QVERIFY(marked());
+    QCOMPARE(QString::fromUtf8(r.dialog->currentFile()), named ? start : "");
+    QCOMPARE(r.answerer.fileDialogs.size(), std::size_t(0));
+}
+
+// A replacement such as Upload's is a change the window marks, and Undo takes it back to the
+// saved text; Save clears the mark. Help, History and Ctrl+H then show the dialog's own
+// record, in a window that goes with the dialog.
+void tst_Dialog::whatCountsAsAChangeAndTheHistory()
+{
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort, "", QStringLiteral("start.onyx2")));
+    qt_test::Rig& r = *rig_;
+    QVERIFY(!modified());
+    QVERIFY(r.click(ui::IdUpload));
+    QTRY_VERIFY2_WITH_TIMEOUT(r.editor()->toPlainText() != QLatin1String(kStartScript),
+                              qPrintable(r.status()), kReportMs);
+    QVERIFY(marked());
+    r.editor()->setFocus();
+    QTest::keyClick(r.editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(r.editor()->toPlainText(), QLatin1String(kStartScript));
+    QVERIFY2(!modified(), "undone to the saved text");
+    QTest::keyClicks(r.editor(), "y");
+    QVERIFY(marked());
+    r.menu(ui::IdFileSave);
+    QVERIFY(!modified() && !r.window()->isWindowModified());
+    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("start.onyx2"))),
+             r.editor()->toPlainText().toUtf8());
+
+    QAction* history = r.window()->menuAction(ui::IdHistory);
+    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    history->trigger();
+    ui::HistoryWindow* shown = r.host->historyWindow();
+    QVERIFY(shown != nullptr && shown->isVisible());
+    const QString text = shown->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
+                 text.contains(QStringLiteral("  > Upload\n")) &&
+                 text.endsWith(QStringLiteral("  > History")),
+             qPrintable(text));
+    r.dialog.reset();
+    QVERIFY(r.host->historyWindow() == nullptr);
+}
+
+// Closing while a download runs asks first; No keeps the window and the download.
+void tst_Dialog::quittingDuringADownloadIsAsked()
+{
+    QVERIFY(start(qt_test::kSlowDownload, qt_test::kUsbPort));
+    qt_test::Rig& r = *rig_;
+    r.setScript(QString::fromStdString(qt_test::SoundProgram(50)), ui::SourceListBin);
+    QVERIFY(r.click(ui::IdDownload));
+    QVERIFY(r.dialog->operationsInFlight() > 0);
+    r.answerer.QueueAnswer(false);
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].text,
+             QStringLiteral("A download is still running. Quit anyway?"));
+    QVERIFY(r.dialog->handle() != window::kNoWindow && !r.host->QuitRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    // After the download the focus is back in the editor; closing now asks nothing.
+    QCOMPARE(r.host->FocusedControl(r.dialog->handle()), int(ui::IdEditor));
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.dialog->handle(), window::kNoWindow);
+}
+
+// A Trouble Shooter run driven through its help window from inside the run's nested loop: a
+// link the topic offers is clicked with the mouse, the others followed (the range link, which
+// moves the range buttons). Above each topic the help says what the last test found; it
+// opens beside the dialog, clear of its menu.
+void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
+{
+    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+    qt_test::Rig& r = *rig_;
+    auto checked = [&r] {
+        QList<int> ids;
+        for (int id : {int(ui::IdRangeShort), int(ui::IdRangeMedium), int(ui::IdRangeLong)}) {
+            if (r.control<QAbstractButton>(id)->isChecked()) {
+                ids << id;
+            }
+        }
+        return ids;
+    };
+    QCOMPARE(checked(), QList<int>{ui::IdRangeMedium});
+    QtHelpViewer& viewer = r.host->helpViewer();
+    QStringList plan = {"cmd:2002", "cmd:2006?3", "cmd:2003"};
+    QStringList topics;
+    QStringList results;
+    QList<QList<int>> ranges;
+    QPoint helpAt;
+    int clicked = 0;
+    connect(&viewer, &QtHelpViewer::topicShown, this, [&](const QString& id) {
+        if (topics.isEmpty()) {
+            helpAt = viewer.window()->pos();
+        }
+        topics << id;
+        results << viewer.lastResult();
+        ranges << checked();
+        QTimer::singleShot(0, this, [&] {
+            if (plan.isEmpty()) {
+                viewer.window()->close();
+            } else if (const QString href = plan.takeFirst(); ClickLink(viewer.browser(), href)) {
+                ++clicked;
+            } else {
+                viewer.FollowLink(QUrl(href));
+            }
+        });
+    });
+    QVERIFY(Offer(r));
+    QVERIFY(!viewer.IsOpen());
+    QCOMPARE(topics, QStringList({"IR_Transmitter_or_cable_not_connected", "IR_Transmitter_ok",
+                                  "IR_Transmitter_range_set_ok", "Onyx_ok"}));
+    QCOMPARE(results, QStringList({"", "Test the tower: the tower is working",
+                                   "Set long range: the range is set",
+                                   "Test the brick: the brick is working"}));
+    QCOMPARE(clicked, 2);
+    QCOMPARE(ranges.at(2), QList<int>{ui::IdRangeLong});
+    QCOMPARE(checked(), QList<int>{ui::IdRangeLong});
+    // Asked in the dialog's name, the line break as the box shows it; the hidden window went
+    // with the run.
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].owner, static_cast<QWidget*>(r.window()));
+    QCOMPARE(r.answerer.questions[0].text,
+             QStringLiteral("Error (0xe0050421) from Tessel driver: "
+                            "IDSTATUS_RESULT_NOTOWER.\nUse Trouble Shooter?"));
+    QCOMPARE(r.host->FindWindowOfClass("trbl_wnd"), window::kNoWindow);
+    // The help window opened clear of the dialog's menu, not at the screen's corner.
+    QMenuBar* bar = r.window()->menuBar();
+    QVERIFY(!QRect(helpAt, viewer.window()->size())
+                 .intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+    QVERIFY(helpAt != r.window()->screen()->availableGeometry().topLeft());
+    // Beside the dialog on whichever side has room, clear of its menu when neither has.
+    const QRect dialog(100, 100, 600, 500);
+    const QSize help(400, 300);
+    QCOMPARE(QtHelpViewer::PlaceBeside(dialog, help, QRect(0, 0, 1600, 900)), QPoint(708, 100));
+    QCOMPARE(QtHelpViewer::PlaceBeside(dialog.translated(800, 0), help, QRect(0, 0, 1600, 900)),
+             QPoint(492, 100));
+    const QPoint over = QtHelpViewer::PlaceBeside(dialog, help, QRect(0, 0, 800, 600));
+    QVERIFY(over.y() > dialog.top() + 40 && over.x() + 400 <= 800 && over.y() + 300 <= 600);
+    // The buttons follow the range set with them too.
+    QVERIFY(r.click(ui::IdRangeShort));
+    QCOMPARE(checked(), QList<int>{ui::IdRangeShort});
+}
+
+// Closed (by the close box or File Exit) while the help waits, the program closes the help as
+// by its close command, lets the run end with the session intact, and then exits.
+void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
+{
+    for (const bool closeBox : {true, false}) {
+        QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
+        qt_test::Rig& run = *rig_;
+        QtHelpViewer& viewer = run.host->helpViewer();
+        bool sessionDuringRun = true;
+        connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (closeBox) {
+                    run.window()->close();
+                } else {
+                    run.menu(ui::IdFileExit);
+                }
+                sessionDuringRun = run.dialog->session() != nullptr;
+            });
+        });
+        QVERIFY(Offer(run));
+        QVERIFY(sessionDuringRun && !viewer.IsOpen() && run.dialog->session() != nullptr);
+        QVERIFY(run.dialog->handle() != window::kNoWindow);
+        QCOMPARE(run.host->RunMessageLoop(), 0);
+        QCOMPARE(run.dialog->handle(), window::kNoWindow);
+        QVERIFY(run.dialog->session() == nullptr);
+    }
+}
+
+// Open asks about each tower from the dialog thread, on the GUI thread and without an owner
+// window (the dialog is not yet tied to a port); what the dialog enables reaches the widgets.
+// The dialog thread's recent files become entries of the File menu, which open their file.
+void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
+{
+    startThread(qt_test::Scenario(), "");
+    qt_test::Rig& r = *rig_;
+    r.answerer.QueueAnswer(true);
+    QVERIFY(r.click(ui::IdOpenPort));
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
+                              kReportMs);
+    QCOMPARE(r.answerer.threads, std::vector<QThread*>{QThread::currentThread()});
+    QVERIFY(r.answerer.questions.at(0).owner == nullptr);
+    QTRY_VERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    const QString path = r.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    r.answerer.QueueFile(path);
+    r.menu(ui::IdFileOpen);
+    const auto first = [&r] {
+        QAction* entry = r.window()->menuAction(ui::IdRecentFile1);
+        return entry != nullptr ? entry->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
+    r.editor()->setPlainText(QString());
+    r.menu(ui::IdRecentFile1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.editor()->toPlainText(), QStringLiteral("// recent\n"), kReportMs);
+}
+
+// The click returns at once; the brick is asked on the dialog thread, a second a command, while
+// the window shows it is busy (a busy cursor, the command controls greyed) and the GUI
+// thread's loop runs on. Closing while the library works is taken at once; the dialog exits
+// once the library's call is back.
+void tst_Dialog::slowCallKeepsTheLoopRunning()
+{
+    startThread(kSlowLink, qt_test::kUsbPort);
+    qt_test::Rig& r = *rig_;
+    QVERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(0);
+    QVERIFY(r.click(ui::IdTest));
+    QVERIFY2(r.status().startsWith(QStringLiteral("Opened ")), qPrintable(r.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
+    QCOMPARE(r.window()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!r.control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(!r.window()->menuBar()->actions().first()->isEnabled());
+    const int ticksWhileBusy = ticks;
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Tested OK"), kReportMs);
+    QVERIFY2(ticksWhileBusy > 0 && ticks > ticksWhileBusy, qPrintable(QString::number(ticks)));
+    QTRY_VERIFY(!thread_->host().BusyShown());
+    QVERIFY(r.control<QWidget>(ui::IdTest)->isEnabled());
+    QVERIFY(r.window()->menuBar()->actions().first()->isEnabled());
+    QCOMPARE(r.window()->cursor().shape(), Qt::ArrowCursor);
+    // What the dialog had enabled is enabled again: the USB tower's range buttons.
+    QVERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
+
+    QVERIFY(r.click(ui::IdInfo)); // five questions to the brick
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
+    QVERIFY(!r.window()->close());
+    QVERIFY(r.window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
+    QCOMPARE(thread_->Wait(), 0);
+    QVERIFY(r.window() == nullptr);
+}
+
+// The brick does not answer: Test offers the Trouble Shooter, whose help opens on the GUI
+// thread while its run waits on the dialog thread, the window usable meanwhile; closing the
+// help ends the run.
+void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
+{
+    startThread(std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"),
+                qt_test::kUsbPort);
+    rig_->answerer.QueueAnswer(true);
+    QVERIFY(rig_->click(ui::IdTest));
+    ui::QtHelpViewer& help = rig_->host->helpViewer();
+    QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), QStringLiteral("Onyx_not_alive"), kReportMs);
+    QVERIFY(help.window()->isVisible());
+    QTRY_VERIFY(!thread_->host().BusyShown());
+    help.CloseByUser();
+    QTRY_VERIFY_WITH_TIMEOUT(!help.IsOpen(), kReportMs);
+    QTRY_COMPARE(rig_->host->FindWindowOfClass("trbl_wnd"), window::kNoWindow);
+    QVERIFY(rig_->window() != nullptr);
+}
+
+// A progress bar stands beside the status box, which makes room for it, with the percentage
+// and the time left, while the status box goes on showing the texts it shows without a bar.
+void tst_Dialog::downloadShowsProgressBesideTheStatus()
+{
+    startThread(qt_test::kSlowDownload, qt_test::kUsbPort); // 150 commands: three seconds
+    qt_test::Rig& r = *rig_;
+    auto* box = r.control<QPlainTextEdit>(ui::IdStatusBox);
+    const QRect boxRect = box->geometry();
+    r.setScript(QString::fromStdString(qt_test::SoundProgram(150)), ui::SourceListBin);
+    QVERIFY(r.click(ui::IdDownload));
+    QProgressBar* bar = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((bar = r.window()->findChild<QProgressBar*>()) != nullptr &&
+                                 bar->text().contains(QLatin1String(" left")),
+                             kReportMs);
+    QVERIFY(bar->isVisible() && bar->geometry().left() > box->geometry().right());
+    QCOMPARE(box->geometry().united(bar->geometry()).right(), boxRect.right());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% - \\d+:\\d\\d left$"))
+                 .match(bar->text())
+                 .hasMatch(),
+             qPrintable(bar->text()));
+    QVERIFY2(r.status().startsWith(QStringLiteral("Downloading")), qPrintable(r.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QTRY_VERIFY(r.window()->findChild<QProgressBar*>() == nullptr);
+    QCOMPARE(box->geometry(), boxRect);
+}
+
+// Settings, session, the window shown, then its own Exit through the message loop (the
+// start-up benchmark's hook) and the teardown; with a display named but out of reach, the
+// window system refuses and the program says so.
+void tst_Dialog::programStartsAndEnds()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("HARBOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QCOMPARE(RunHarbor(environment, {}, 0, false), QByteArray("shown\n"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    const QByteArray says = RunHarbor(environment, {}, 1);
+    QVERIFY2(says.count('\n') == 1 && says.contains("cannot be reached") &&
+                 says.contains("harbor --headless"),
+             says.constData());
+}
+
+void tst_Dialog::registerThenUnregister()
+{
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    // The switch's one line of output.
+    const auto run = [&](const QString& argument) {
+        const QByteArray output = RunHarbor(environment, {argument}, 0);
+        return output.count('\n') == 1 ? output : "failed: " + output;
+    };
+    const QString entryPath = data.filePath("applications/harbor.desktop");
+    const QString packagePath = data.filePath("mime/packages/harbor-onyx2.xml");
+    const QString mimeType = data.filePath("mime/text/x-onyx2.xml");
+    const bool mimeTool =
+        !QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty();
+
+    QByteArray output = run(QStringLiteral("/RegServer"));
+    QVERIFY2(output.startsWith("harbor: registered ") && output.contains(entryPath.toUtf8()) &&
+                 output.contains(packagePath.toUtf8()),
+             output.constData());
+    const QString entry = QString::fromUtf8(qt_test::ReadAll(entryPath));
+    QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    // The entry starts this very program, wherever it lies.
+    const QString program = QFileInfo(QStringLiteral(HARBOR_PROGRAM)).canonicalFilePath();
+    QCOMPARE(LineStarting(entry, "TryExec="), "TryExec=" + program);
+    QVERIFY(LineStarting(entry, "Exec=").endsWith(QStringLiteral(" %f")));
+    QCOMPARE(LineStarting(entry, "MimeType="), QStringLiteral("MimeType=text/x-onyx2;"));
+    QCOMPARE(LineStarting(entry, "Type="), QStringLiteral("Type=Application"));
+    // Harbor's own icon, the SVG beside the program, which Qt draws as the window's icon.
+    const QString icon = QFileInfo(program).absolutePath() + QStringLiteral("/harbor.svg");
+    QCOMPARE(LineStarting(entry, "Icon="), "Icon=" + icon);
+    QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull());
+    QVERIFY(!entry.contains(QLatin1Char('@')));
+    const QByteArray package = qt_test::ReadAll(packagePath);
+    QVERIFY(package.contains("<glob pattern=\"*.onyx2\"/>"));
+    QCOMPARE(package, qt_test::ReadAll(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));
+    // Where the desktop's tool is installed, the MIME database knows the type afterwards.
+    if (mimeTool) {
+        QVERIFY(QFileInfo::exists(mimeType) && output.contains("update-mime-database"));
+    }
+    // No temporary file is left behind.
+    const QDir applications(data.filePath("applications"));
+    QCOMPARE(applications.entryList(QDir::Files),
+             QStringList({"harbor.desktop"}) + applications.entryList({"*.cache"}, QDir::Files));
+
+    output = run(QStringLiteral("-unregserver"));
+    QVERIFY2(output.startsWith("harbor: unregistered: removed ") &&
+                 output.contains(entryPath.toUtf8()),
+             output.constData());
+    QVERIFY(!QFileInfo::exists(entryPath) && !QFileInfo::exists(packagePath));
+    QVERIFY(!mimeTool || !QFileInfo::exists(mimeType));
+    // A second removal finds nothing and still succeeds.
+    output = run(QStringLiteral("-unregserver"));
+    QVERIFY2(output.contains("nothing to remove"), output.constData());
+}
+
+// The program's path as the Exec key needs it: quoted where it holds a blank or a character
+// that quoting must escape (doubled once more for the key's own escapes), '%' doubled.
+void tst_Dialog::execLine()
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/lib/harbor/harbor", "Exec=/usr/lib/harbor/harbor %f"},
+        {"/opt/my apps/harbor", "Exec=\"/opt/my apps/harbor\" %f"},
+        {"/opt/a$b/harbor", "Exec=\"/opt/a\\\\$b/harbor\" %f"},
+        {"/opt/a\"b/harbor", "Exec=\"/opt/a\\\\\"b/harbor\" %f"},
+        {"/opt/a\\b/harbor", "Exec=\"/opt/a\\\\\\\\b/harbor\" %f"},
+        {"/opt/100%/harbor", "Exec=/opt/100%%/harbor %f"}};
+    for (const auto& [program, exec] : cases) {
+        const std::string entry = DesktopRegistration::DesktopEntry(program);
+        QCOMPARE(LineStarting(QString::fromStdString(entry), "Exec="), QString::fromLatin1(exec));
+    }
+}
+
+void tst_Dialog::registerFailsWhereNothingCanBeWritten()
+{
+    QTemporaryDir data;
+    // A file stands where the applications folder should go.
+    QFile blocker(data.filePath("applications"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const DesktopRegistration registration(data.path().toStdString(), "/opt/harbor/harbor");
+    std::string report;
+    QCOMPARE(registration.Register(report), 1);
+    QVERIFY2(report.rfind("RegServer failed: cannot make", 0) == 0, report.c_str());
+
+    const DesktopRegistration nowhere("", "/opt/harbor/harbor");
+    QCOMPARE(nowhere.Register(report), 1);
+    QCOMPARE(nowhere.Unregister(report), 1);
+}
+
+// $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing.
+void tst_Dialog::userDataHome()
+{
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"); // null when unset
+    const QByteArray oldHome = qgetenv("HOME");
+    const struct {
+        QByteArray xdg, home;
+        const char* expected;
+    } cases[] = {{"/data", "/home/u", "/data"},
+                 {"data", "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), QByteArray(), ""}};
+    for (const auto& row : cases) {
+        SetEnv("XDG_DATA_HOME", row.xdg);
+        SetEnv("HOME", row.home);
+        const std::string found = DesktopRegistration::UserDataHome();
+        SetEnv("XDG_DATA_HOME", oldXdg);
+        SetEnv("HOME", oldHome);
+        QCOMPARE(found, std::string(row.expected));
+    }
+}
+
+QTEST_MAIN(tst_Dialog)
+#include "tst_dialog.moc"
