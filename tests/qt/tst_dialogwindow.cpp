@@ -99,7 +99,7 @@ void tst_DialogWindow::windowAndControls()
         const QByteArray row = QByteArray::number(spec.id);
         QWidget* widget = window.control(spec.id);
         QVERIFY2(widget != nullptr, row);
-        QCOMPARE(widget->metaObject()->className(), classes[int(spec.kind)]);
+        QVERIFY2(widget->inherits(classes[int(spec.kind)]), row);
         QCOMPARE(widget->property("controlId").toInt(), spec.id);
         QString caption;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <cstring>
@@ -46,6 +48,7 @@ private slots:
     void typedTextAsBytes();
     void selectionInBytes_data();
     void selectionInBytes();
+    void longLineEdits();
     void listsAndChecks();
     void answerer();
 
@@ -151,6 +154,10 @@ void tst_QtHost::textRoundTrip_data()
     QTest::newRow("editor empty") << 1015 << QByteArray("") << 1;
     QTest::newRow("editor mixed line ends") << 1015 << QByteArray("a\r\nb\nc\rd\r\r\n") << 6;
     QTest::newRow("editor byte-order mark") << 1015 << QByteArray("\xef\xbb\xbfx\r\ny") << 2;
+    // A long line shows as rows of 1024 characters; a surrogate pair is not cut.
+    QTest::newRow("editor long line") << 1015 << QByteArray(3000, 'a') + "\r\nb\r\n" << 5;
+    QTest::newRow("editor long line, pair at the cut")
+        << 1015 << QByteArray(1023, 'a') + "\xf0\x9f\x98\x80" + QByteArray(10, 'b') << 2;
     QTest::newRow("status CR LF") << 1003 << QByteArray("Brick: Onyx2\r\nPort: USB") << 2;
     QTest::newRow("edit 213") << 213 << QByteArray("/tmp/prog.onyx2") << 1;
 }
@@ -230,6 +237,8 @@ void tst_QtHost::selectionInBytes_data()
     QTest::newRow("Latin-1") << QByteArray("\xe4\xf6x") << 2 << QString::fromLatin1("\xe4\xf6");
     QTest::newRow("past the end") << QByteArray("abc") << 99 << "abc";
     QTest::newRow("minus one is the end") << QByteArray("abc") << -1 << "abc";
+    QTest::newRow("past a row of a long line")
+        << QByteArray(2500, 'a') << 1500 << QString(1024, 'a') + "\n" + QString(476, 'a');
 }
 
 void tst_QtHost::selectionInBytes()
@@ -248,6 +257,39 @@ void tst_QtHost::selectionInBytes()
     const std::int32_t expected = offset < 0 || offset > bytes.size() ? bytes.size() : offset;
     QCOMPARE(start, expected);
     QCOMPARE(end, expected);
+}
+
+// The rows of a long line are not line breaks of the text: Enter and pasted lines are, a
+// deleted row break takes nothing from the text, and Undo brings a row break back as a row.
+void tst_QtHost::longLineEdits()
+{
+    const QByteArray line(2500, 'a');
+    host_->SetControlText(dialog_, 1015, line + "\r\nz");
+    const auto bytes = [this] { return QByteArray::fromStdString(Text(*host_, dialog_, 1015)); };
+    const auto placeAt = [this](int block, int offset) {
+        QTextCursor cursor(editor()->document());
+        cursor.setPosition(editor()->document()->findBlockByNumber(block).position() + offset);
+        editor()->setTextCursor(cursor);
+    };
+    editor()->setFocus();
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(bytes(), line.left(1024) + "\r\n" + line.mid(1024) + "\r\nz");
+    editor()->undo();
+    QCOMPARE(bytes(), line + "\r\nz");
+
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    QCOMPARE(editor()->blockCount(), 3);
+    QCOMPARE(bytes(), line + "\r\nz");
+    editor()->undo();
+    QCOMPARE(editor()->blockCount(), 4);
+    QCOMPARE(bytes(), line + "\r\nz");
+
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    placeAt(2, 1);
+    editor()->paste();
+    QCOMPARE(bytes(), line.left(2049) + "x\r\ny" + line.mid(2049) + "\r\nz");
 }
 
 void tst_QtHost::listsAndChecks()

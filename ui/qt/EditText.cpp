@@ -28,13 +28,19 @@ qint64 LeadingBytes(const EditEncoding& encoding)
     return encoding.bom && !encoding.latin1 ? kBomSize : 0;
 }
 
-// Bytes that one character of text takes when written out; line counts the line breaks
-// passed so far, and a break moves it on.
-qint64 EncodedLength(QChar c, QChar next, const EditEncoding& encoding, qsizetype* line,
-                     int* consumed)
+// Bytes that the character of text at position takes when written out; line counts the
+// line breaks passed so far, and a break moves it on; soft walks along with position.
+qint64 EncodedLength(const QString& text, int position, const EditEncoding& encoding,
+                     const SoftBreaks& soft, qsizetype* nextSoft, qsizetype* line, int* consumed)
 {
     *consumed = 1;
+    const QChar c = text.at(position);
+    const QChar next = position + 1 < text.size() ? text.at(position + 1) : QChar();
     if (c == QLatin1Char('\n')) {
+        if (*nextSoft < soft.size() && soft.at(*nextSoft) == position) {
+            ++*nextSoft;
+            return 0;
+        }
         return LineEnding(encoding, (*line)++) == 'c' ? 2 : 1;
     }
     if (encoding.latin1) {
@@ -102,6 +108,45 @@ QString PlainLines(QString text)
     return text;
 }
 
+QString BreakLongLines(const QString& text, SoftBreaks& breaks)
+{
+    breaks.clear();
+    if (text.size() <= kSoftLineLength) {
+        return text;
+    }
+    QString rows;
+    qsizetype lineStart = 0;
+    for (;;) {
+        const qsizetype lineBreak = NextLineBreak(text, lineStart, false);
+        if (lineBreak - lineStart > kSoftLineLength && rows.isNull()) {
+            rows.reserve(text.size() + text.size() / kSoftLineLength);
+            rows.append(QStringView(text).first(lineStart));
+        }
+        if (!rows.isNull()) {
+            qsizetype rowStart = lineStart;
+            while (lineBreak - rowStart > kSoftLineLength) {
+                qsizetype rowEnd = rowStart + kSoftLineLength;
+                if (text.at(rowEnd - 1).isHighSurrogate()) {
+                    --rowEnd;
+                }
+                rows.append(QStringView(text).sliced(rowStart, rowEnd - rowStart));
+                breaks.append(rows.size());
+                rows.append(QLatin1Char('\n'));
+                rowStart = rowEnd;
+            }
+            rows.append(QStringView(text).sliced(rowStart, lineBreak - rowStart));
+            if (lineBreak < text.size()) {
+                rows.append(QLatin1Char('\n'));
+            }
+        }
+        if (lineBreak == text.size()) {
+            break;
+        }
+        lineStart = lineBreak + 1;
+    }
+    return rows.isNull() ? text : rows;
+}
+
 QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
 {
     encoding.crlf = bytes.contains("\r\n");
@@ -138,7 +183,8 @@ QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
     return lines;
 }
 
-QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks)
+QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks,
+                          const SoftBreaks& soft)
 {
     // A character outside Latin-1 typed into a Latin-1 text cannot be written as one byte;
     // it becomes '?', as a code-page conversion would make it. Stateless: each line is
@@ -154,50 +200,57 @@ QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool d
         *out++ = kBom[i];
     }
     qsizetype lineStart = 0;
-    for (qsizetype line = 0;; ++line) {
+    qsizetype nextSoft = 0;
+    for (qsizetype line = 0;;) {
         const qsizetype lineBreak = NextLineBreak(text, lineStart, documentBreaks);
         out = encoder.appendToBuffer(out, text.sliced(lineStart, lineBreak - lineStart));
         if (lineBreak == text.size()) {
             break;
         }
-        const char ending = LineEnding(encoding, line);
+        lineStart = lineBreak + 1;
+        if (nextSoft < soft.size() && soft.at(nextSoft) == lineBreak) {
+            ++nextSoft;
+            continue;
+        }
+        const char ending = LineEnding(encoding, line++);
         if (ending != 'n') {
             *out++ = '\r';
         }
         if (ending != 'r') {
             *out++ = '\n';
         }
-        lineStart = lineBreak + 1;
     }
     bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
-int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset)
+int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset,
+                         const SoftBreaks& soft)
 {
     // An offset inside the byte-order mark counts as the start of the text.
     qint64 bytes = LeadingBytes(encoding);
     int position = 0;
     qsizetype line = 0;
+    qsizetype nextSoft = 0;
     while (position < text.size() && bytes < offset) {
         int consumed = 1;
-        const QChar next = position + 1 < text.size() ? text.at(position + 1) : QChar();
-        bytes += EncodedLength(text.at(position), next, encoding, &line, &consumed);
+        bytes += EncodedLength(text, position, encoding, soft, &nextSoft, &line, &consumed);
         position += consumed;
     }
     return position;
 }
 
-qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position)
+qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position,
+                            const SoftBreaks& soft)
 {
     qint64 bytes = LeadingBytes(encoding);
     int at = 0;
     qsizetype line = 0;
+    qsizetype nextSoft = 0;
     const int end = position < 0 ? 0 : (position > text.size() ? int(text.size()) : position);
     while (at < end) {
         int consumed = 1;
-        const QChar next = at + 1 < text.size() ? text.at(at + 1) : QChar();
-        bytes += EncodedLength(text.at(at), next, encoding, &line, &consumed);
+        bytes += EncodedLength(text, at, encoding, soft, &nextSoft, &line, &consumed);
         at += consumed;
     }
     return bytes;

@@ -36,6 +36,7 @@
 #include "ui/qt/HistoryWindow.h"
 #include "ui/qt/ProgressBeside.h"
 #include "ui/qt/QtHelpViewer.h"
+#include "ui/qt/SoftBreakEdit.h"
 
 namespace ui {
 
@@ -487,7 +488,7 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
     // document sees a change.
     measured_.Drop();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-        edit->setPlainText(value);
+        SetEditLines(edit, value);
         // Emptied, the document reports itself modified, then clears the flag without a word;
         // the toggle makes its last report the true one, for the window's modified mark.
         edit->document()->setModified(true);
@@ -529,7 +530,8 @@ QByteArray QtHost::controlBytes(WindowHandle dialog, int id)
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QByteArray bytes;
         if (!measured_.Take(edit->document(), bytes)) {
-            bytes = EncodeEditText(edit->document()->toRawText(), encoding, true);
+            bytes = EncodeEditText(edit->document()->toRawText(), encoding, true,
+                                   SoftBreaksOf(edit->document()));
         }
         return bytes;
     }
@@ -666,11 +668,13 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     }
     const EditEncoding encoding = encodingOf(dialog, id);
     // As EM_SETSEL: a negative offset means the end of the text.
-    auto position = [&encoding](const QString& text, std::int32_t offset) {
-        return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset);
+    SoftBreaks soft;
+    auto position = [&encoding, &soft](const QString& text, std::int32_t offset) {
+        return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset, soft);
     };
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         const QString text = PlainEditText(edit);
+        soft = SoftBreaksOf(edit->document());
         QTextCursor cursor(edit->document());
         cursor.setPosition(position(text, start));
         cursor.setPosition(position(text, end), QTextCursor::KeepAnchor);
@@ -700,7 +704,7 @@ void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
         QTextCursor cursor(edit->document());
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
-        cursor.insertText(value);
+        InsertEditLines(cursor, value);
         cursor.endEditBlock();
         edit->setTextCursor(cursor);
         edit->document()->setModified(true);
@@ -744,9 +748,10 @@ void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, 
         const EditEncoding encoding = encodingOf(dialog, id);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             const QString text = PlainEditText(edit);
+            const SoftBreaks soft = SoftBreaksOf(edit->document());
             const QTextCursor cursor = edit->textCursor();
-            from = ByteOffsetOfPosition(text, encoding, cursor.selectionStart());
-            to = ByteOffsetOfPosition(text, encoding, cursor.selectionEnd());
+            from = ByteOffsetOfPosition(text, encoding, cursor.selectionStart(), soft);
+            to = ByteOffsetOfPosition(text, encoding, cursor.selectionEnd(), soft);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             const QString text = line->text();
             const int first =
