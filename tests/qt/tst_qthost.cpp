@@ -3,8 +3,8 @@
 // for byte.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>

@@ -4,8 +4,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace ui {
 
@@ -136,8 +136,7 @@ SoftBreaks SoftBreaksOf(const QTextDocument* document)
     if (!document->property(kHadSoftBreaks).toBool()) {
         return soft;
     }
-    for (QTextBlock block = document->firstBlock().next(); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = document->firstBlock().next(); block.isValid(); block = block.next()) {
         if (block.blockFormat().boolProperty(kContinuesLine)) {
             soft.append(block.position() - 1);
         }
