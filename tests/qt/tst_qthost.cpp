@@ -290,6 +290,14 @@ void tst_QtHost::longLineEdits()
     placeAt(2, 1);
     editor()->paste();
     QCOMPARE(bytes(), line.left(2049) + "x\r\ny" + line.mid(2049) + "\r\nz");
+
+    // A text of megabytes goes into the editor in pieces, and comes back whole.
+    QByteArray big;
+    for (int i = 0; big.size() < 3 << 20; ++i) {
+        big += QByteArray(i % 3000, char('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
+    }
+    host_->SetControlText(dialog_, 1015, big.constData());
+    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015, big.size() + 1)), big);
 }
 
 void tst_QtHost::listsAndChecks()

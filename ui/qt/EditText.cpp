@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -108,43 +110,49 @@ QString PlainLines(QString text)
     return text;
 }
 
-QString BreakLongLines(const QString& text, SoftBreaks& breaks)
+void BreakLongLines(QString& text, SoftBreaks& breaks)
 {
     breaks.clear();
     if (text.size() <= kSoftLineLength) {
-        return text;
+        return;
     }
-    QString rows;
+    // Where each row after the first of a long line starts, in text as it is.
+    SoftBreaks cuts;
     qsizetype lineStart = 0;
     for (;;) {
         const qsizetype lineBreak = NextLineBreak(text, lineStart, false);
-        if (lineBreak - lineStart > kSoftLineLength && rows.isNull()) {
-            rows.reserve(text.size() + text.size() / kSoftLineLength);
-            rows.append(QStringView(text).first(lineStart));
-        }
-        if (!rows.isNull()) {
-            qsizetype rowStart = lineStart;
-            while (lineBreak - rowStart > kSoftLineLength) {
-                qsizetype rowEnd = rowStart + kSoftLineLength;
-                if (text.at(rowEnd - 1).isHighSurrogate()) {
-                    --rowEnd;
-                }
-                rows.append(QStringView(text).sliced(rowStart, rowEnd - rowStart));
-                breaks.append(rows.size());
-                rows.append(QLatin1Char('\n'));
-                rowStart = rowEnd;
+        qsizetype rowStart = lineStart;
+        while (lineBreak - rowStart > kSoftLineLength) {
+            qsizetype rowEnd = rowStart + kSoftLineLength;
+            if (text.at(rowEnd - 1).isHighSurrogate()) {
+                --rowEnd;
             }
-            rows.append(QStringView(text).sliced(rowStart, lineBreak - rowStart));
-            if (lineBreak < text.size()) {
-                rows.append(QLatin1Char('\n'));
-            }
+            cuts.append(rowEnd);
+            rowStart = rowEnd;
         }
         if (lineBreak == text.size()) {
             break;
         }
         lineStart = lineBreak + 1;
     }
-    return rows.isNull() ? text : rows;
+    if (cuts.isEmpty()) {
+        return;
+    }
+    // Moved apart in place, from the end on: a text of megabytes is not held twice.
+    const qsizetype size = text.size();
+    text.resize(size + cuts.size());
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    qsizetype end = size;
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+        const qsizetype cut = cuts.at(i);
+        std::memmove(data + cut + i + 1, data + cut, (end - cut) * sizeof(char16_t));
+        data[cut + i] = u'\n';
+        end = cut;
+    }
+    breaks.reserve(cuts.size());
+    for (qsizetype i = 0; i < cuts.size(); ++i) {
+        breaks.append(cuts.at(i) + i);
+    }
 }
 
 QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
@@ -157,30 +165,34 @@ QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
     encoding.latin1 = utf8.hasError();
     encoding.bom = !encoding.latin1 && bytes.startsWith(kBom);
     if (encoding.latin1) {
+        text = QString(); // let go first: a text of megabytes is not held twice
         text = QString::fromLatin1(bytes);
     }
     if (!text.contains(QLatin1Char('\r'))) {
         encoding.endings = QByteArray(text.count(QLatin1Char('\n')), 'n');
         return text;
     }
-    // Each ending noted as it is turned into a line feed.
-    QString lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            const bool pair = i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
+    // Each ending noted as it is turned into a line feed, in place: a CR LF pair becomes one
+    // character, so the text only moves towards its start.
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c == u'\r') {
+            const bool pair = i + 1 < size && data[i + 1] == u'\n';
             encoding.endings.append(pair ? 'c' : 'r');
             i += pair ? 1 : 0;
-            lines.append(QLatin1Char('\n'));
+            data[out++] = u'\n';
         } else {
-            if (c == QLatin1Char('\n')) {
+            if (c == u'\n') {
                 encoding.endings.append('n');
             }
-            lines.append(c);
+            data[out++] = c;
         }
     }
-    return lines;
+    text.truncate(out);
+    return text;
 }
 
 QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks,

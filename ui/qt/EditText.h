@@ -31,9 +31,9 @@ constexpr qsizetype kSoftLineLength = 1024;
 // The positions of a widget text's soft breaks, in order.
 using SoftBreaks = QList<qsizetype>;
 
-// text with every line longer than kSoftLineLength cut into rows by soft breaks, whose
-// positions in the result go to breaks. A surrogate pair is never cut.
-QString BreakLongLines(const QString& text, SoftBreaks& breaks);
+// Cuts every line of text longer than kSoftLineLength into rows by soft breaks, in place;
+// their positions in the result go to breaks. A surrogate pair is never cut.
+void BreakLongLines(QString& text, SoftBreaks& breaks);
 
 // A document's raw text (which keeps every character, a no-break space included) with its
 // paragraph and line separators as line feeds.

@@ -57,10 +57,17 @@ QEvent::Type QuitEventType()
     return type;
 }
 
+// The caller's bytes as they are, not copied: a script of megabytes is decoded from them.
+QByteArray BytesOf(const char* text)
+{
+    return text != nullptr ? QByteArray::fromRawData(text, qsizetype(std::strlen(text)))
+                           : QByteArray();
+}
+
 QString FromBytes(const char* text)
 {
     EditEncoding ignored;
-    return DecodeEditText(QByteArray(text ? text : ""), ignored);
+    return DecodeEditText(BytesOf(text), ignored);
 }
 
 // A filter of the file dialogs in Qt's form. "*.*" means every file, as it does on the
@@ -481,14 +488,14 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
         return;
     }
     EditEncoding encoding;
-    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    QString value = DecodeEditText(BytesOf(text), encoding);
     find(dialog)->encodings.insert(id, encoding);
     find(dialog)->replaced.remove(id);
     // The same characters may now be written in another encoding, whether or not the
     // document sees a change.
     measured_.Drop();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-        SetEditLines(edit, value);
+        SetEditLines(edit, std::move(value));
         // Emptied, the document reports itself modified, then clears the flag without a word;
         // the toggle makes its last report the true one, for the window's modified mark.
         edit->document()->setModified(true);
@@ -693,7 +700,7 @@ void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
         return;
     }
     EditEncoding encoding;
-    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    const QString value = DecodeEditText(BytesOf(text), encoding);
     Window& window = *find(dialog);
     const EditEncoding before = encodingOf(dialog, id);
     window.encodings.insert(id, encoding);

@@ -13,6 +13,8 @@ namespace {
 
 // The block format's mark: the break before this block is a soft one.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+// A text longer than this many characters is put into the document in pieces of this size.
+constexpr qsizetype kLoadPiece = 1 << 20;
 // The document's own mark that it ever held a soft break: reading a text that never had one
 // need not look at each block.
 constexpr const char* kHadSoftBreaks = "harborHadSoftBreaks";
@@ -76,18 +78,37 @@ QMimeData* SoftBreakEdit::createMimeDataFromSelection() const
     return copied;
 }
 
-void SetEditLines(QPlainTextEdit* edit, const QString& text)
+void SetEditLines(QPlainTextEdit* edit, QString text)
 {
     SoftBreaks soft;
-    const QString rows = BreakLongLines(text, soft);
-    edit->setPlainText(rows);
+    BreakLongLines(text, soft);
     QTextDocument* document = edit->document();
     document->setProperty(kHadSoftBreaks, !soft.isEmpty());
+    if (text.size() <= kLoadPiece) {
+        edit->setPlainText(text);
+    } else {
+        // The document keeps a copy of what it is given. A text of megabytes goes in from
+        // its end, a piece at a time, each piece let go of once it is in, so the text is
+        // held about once and not twice. Nothing of it can be undone, as with setPlainText.
+        edit->setPlainText(QString());
+        document->setUndoRedoEnabled(false);
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        for (qsizetype start = text.size(); start > 0;) {
+            start = start > kLoadPiece ? start - kLoadPiece : 0;
+            cursor.setPosition(0);
+            cursor.insertText(QStringView(text).sliced(start).toString());
+            text.truncate(start);
+            text.squeeze();
+        }
+        cursor.endEditBlock();
+        document->setUndoRedoEnabled(true);
+        edit->setTextCursor(QTextCursor(document));
+    }
     if (soft.isEmpty()) {
         return;
     }
-    // Marked without an undo step, as setPlainText leaves none; in one edit, so the layout
-    // hears of it once.
+    // Marked without an undo step; in one edit, so the layout hears of it once.
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -102,7 +123,8 @@ void SetEditLines(QPlainTextEdit* edit, const QString& text)
 void InsertEditLines(QTextCursor& cursor, const QString& text)
 {
     SoftBreaks soft;
-    const QString rows = BreakLongLines(text, soft);
+    QString rows = text;
+    BreakLongLines(rows, soft);
     const QTextBlockFormat line = LineFormat(cursor.blockFormat());
     const QTextBlockFormat row = RowFormat(line);
     const QTextCharFormat characters = cursor.charFormat();

@@ -29,7 +29,7 @@ protected:
 
 // Replaces the whole text of edit with text, its long lines cut into rows, and nothing to
 // undo (as setPlainText).
-void SetEditLines(QPlainTextEdit* edit, const QString& text);
+void SetEditLines(QPlainTextEdit* edit, QString text);
 
 // Inserts text at cursor (replacing its selection) as one edit: its line breaks as line
 // breaks, its long lines cut into rows.
