@@ -10,10 +10,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "app/Registration.h"
 #include "app/Switches.h"
 #include "platform/ExecutablePath.h"
@@ -85,13 +81,6 @@ int RunHeadless(const app::HarborOptions& options, const std::string& commandLin
 
 int RunWindowed(int argc, char** argv, const std::string& commandLine)
 {
-#if defined(__GLIBC__)
-    // Blocks of a megabyte and more (a script of megabytes as bytes, as text, in the editor)
-    // come from their own mappings and go back to the system when freed. Left to itself, the
-    // allocator raises this bound to the largest block freed so far, and a text that grows
-    // after that is moved about in the heap, whose freed room stays with the process.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     if (!HaveDisplay()) {
         std::fprintf(stderr, "harbor: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are "
                              "unset); run \"harbor --headless\" to use Harbor without a window\n");

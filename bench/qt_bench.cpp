@@ -25,6 +25,7 @@
 #include "ui/TestClientDialog.h"
 #include "ui/qt/DialogThread.h"
 #include "ui/qt/DialogWindow.h"
+#include "ui/qt/GuiHost.h"
 #include "ui/qt/QtHost.h"
 
 namespace {
@@ -260,13 +261,16 @@ void BM_ReadEditorText(benchmark::State& state)
 // into the editor and the window's layout and paint of it; the editor read and the file
 // written.
 
-constexpr std::size_t kBaseBytes = 256 << 10;
+// A megabyte: from here on every size is held the same way (see KeepLargeBlocksMapped), so
+// the figures compare the work and not the allocator's two ways.
+constexpr std::size_t kBaseBytes = 1 << 20;
 
 std::string ScriptLines(std::size_t size)
 {
     std::string text(size, 'x');
-    for (std::size_t i = 63; i < text.size(); i += 64)
+    for (std::size_t i = 63; i < text.size(); i += 64) {
         text[i] = '\n';
+    }
     return text;
 }
 
@@ -283,8 +287,9 @@ void BM_OpenScaled(benchmark::State& state)
         w.dialog.OpenScriptFile(path.c_str());
         QCoreApplication::processEvents();
     }
-    if (std::strcmp(w.dialog.currentFile(), path.c_str()) != 0)
+    if (std::strcmp(w.dialog.currentFile(), path.c_str()) != 0) {
         state.SkipWithError("the file did not open");
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.counters["bytes"] = static_cast<double>(text.size());
     w.settle();
@@ -354,8 +359,11 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Open and Save keep the recent files in the state folder: a scratch one, not the user's.
     char state[] = "/tmp/harbor-bench-state-XXXXXX";
-    if (mkdtemp(state) != nullptr)
+    if (mkdtemp(state) != nullptr) {
         setenv("XDG_STATE_HOME", state, 1);
+    }
+    // The allocator's bounds as harbor sets them.
+    ui::KeepLargeBlocksMapped();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

@@ -166,14 +166,14 @@ def editor():
 
 def scaled(what, name):
     # Cost per byte at 16x the base size against the cost per byte at 1x.
-    def per_byte(multiple):
+    def per_byte(multiple, measure=seconds):
         run = f"{name}/{multiple}"
-        return seconds(run) / counter(run, "bytes")
+        return measure(run) / counter(run, "bytes")
     p1, p4, p16 = per_byte(1), per_byte(4), per_byte(16)
     size = counter(f"{name}/1", "bytes")
     row(f"{what}, cost a byte at 16x ({size / 1024:.0f} KiB base; 4x: {p4 / p1:.2f}x)",
         f"{p16 * 1e9:.1f} ns/B", f"{p1 * 1e9:.1f} ns/B at 1x", p16 / p1, "<= 1.3x",
-        p16 / p1 <= 1.3)
+        p16 / p1 <= 1.3, per_byte(16, cpu) / per_byte(1, cpu))
 
 linear = [("Open", "BM_OpenScaled"), ("Save", "BM_SaveScaled"),
           ("ReadEditorText", "BM_ReadEditorTextScaled"), ("translation", "BM_TranslateScaled"),

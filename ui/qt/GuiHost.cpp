@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/ExecutablePath.h"
 #include "ui/qt/DialogThread.h"
 #include "ui/qt/FontWarmUp.h"
@@ -50,8 +54,16 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 namespace ui {
 
+void KeepLargeBlocksMapped()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
+    KeepLargeBlocksMapped();
     auto fonts = std::make_unique<FontWarmUp>();
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     auto application = std::make_unique<QApplication>(argc, argv);
