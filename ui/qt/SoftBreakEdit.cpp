@@ -14,7 +14,7 @@ namespace {
 // The block format's mark: the break before this block is a soft one.
 constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
 // A text longer than this many characters is put into the document in pieces of this size.
-constexpr qsizetype kLoadPiece = 1 << 20;
+constexpr qsizetype kLoadPiece = 1 << 18;
 // The document's own mark that it ever held a soft break: reading a text that never had one
 // need not look at each block.
 constexpr const char* kHadSoftBreaks = "harborHadSoftBreaks";
