@@ -96,6 +96,9 @@ void SetEditLines(QPlainTextEdit* edit, QString text)
         cursor.beginEditBlock();
         for (qsizetype start = text.size(); start > 0;) {
             start = start > kLoadPiece ? start - kLoadPiece : 0;
+            if (start > 0 && text.at(start).isLowSurrogate()) {
+                --start; // a surrogate pair goes in whole
+            }
             cursor.setPosition(0);
             cursor.insertText(QStringView(text).sliced(start).toString());
             text.truncate(start);
