@@ -21,6 +21,7 @@
 #include "tessel/DirEnt.h"
 #include "tessel/ReaderWriter.h"
 #include "tessel/TesselApi.h"
+#include "tools/MacroToCsv.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
 #include "workspace/Directory.h"
@@ -202,6 +203,77 @@ void BM_Translate10kLinesBaselineRead(benchmark::State& state)
     }
 }
 
+// --- costs at 1x, 4x and 16x a base size -------------------------------------------------
+// Each benchmark's argument is the multiple of the base; run-all.sh compares the cost per byte
+// at 16x with the one at 1x.
+
+constexpr int kBaseScriptLines = 2500;
+
+void BM_TranslateScaled(benchmark::State& state)
+{
+    bench::BenchFolder folder(bench::kFastScenario, "");
+    BrickSession session(folder.settingsPath().c_str());
+    if (!session.libraryLoaded()) {
+        state.SkipWithError("Tessel.dll not found in " HARBOR_BIN_DIR);
+        return;
+    }
+    const std::string script = bench::LongScript(kBaseScriptLines * int(state.range(0)));
+    for (auto _ : state) {
+        ReaderWriter* code = nullptr;
+        const tessel::Long result = session.TranslateText(6, tessel::FileScript, script.c_str(),
+                                                          &code, nullptr, nullptr, nullptr);
+        BrickSession::ReleaseReaderWriter(&code);
+        if (result < 0) {
+            state.SkipWithError("the script did not translate");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
+    state.counters["bytes"] = static_cast<double>(script.size());
+}
+
+// The macros' header, with count more definitions after the music macros.
+std::string MacroHeader(int count)
+{
+    std::ifstream in(HARBOR_SOURCE_DIR "/resources/include/Onyx2MLT.h", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < count; ++i) {
+        text += "#define NOTE_" + std::to_string(i) + " " + std::to_string(100 + i % 900) + "\n";
+    }
+    return text;
+}
+
+constexpr int kBaseMacroDefinitions = 2000;
+
+// Macro To CSV as the menu command runs it, with a header of 1x, 4x or 16x the base's
+// definitions: the part of its work that grows is the header's.
+void BM_MacroToCsvScaled(benchmark::State& state)
+{
+    bench::BenchFolder folder(bench::kFastScenario, "");
+    const std::string header = MacroHeader(kBaseMacroDefinitions * int(state.range(0)));
+    const std::string headerPath = folder.write("Onyx2MLT.h", header);
+    const std::string directory = headerPath.substr(0, headerPath.size() - 10);
+    folder.write("harbor.ini", "[PATHS]\nDLL=" HARBOR_BIN_DIR "/\nHEADERS=" + directory +
+                                   "\n[HEADERS]\nMain=Onyx2MLT.h\n[DEBUG]\nMEMFILES=TRUE\n");
+    BrickSession session(folder.settingsPath().c_str());
+    if (!session.libraryLoaded()) {
+        state.SkipWithError("Tessel.dll not found in " HARBOR_BIN_DIR);
+        return;
+    }
+    for (auto _ : state) {
+        ReaderWriter* result = nullptr;
+        const std::int32_t code =
+            tools::MacroToCsv(session, 6, "bb_PlayNote(440,50,60)", "Onyx2MLT.h", &result, nullptr);
+        BrickSession::ReleaseReaderWriter(&result);
+        if (code < 0) {
+            state.SkipWithError("Macro To CSV failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(header.size()));
+    state.counters["bytes"] = static_cast<double>(header.size());
+}
+
 // --- the stress test, 100 iterations -----------------------------------------------------
 
 constexpr int kStressIterations = 100;
@@ -335,6 +407,8 @@ BENCHMARK(BM_FindPathBaselineMap);
 BENCHMARK(BM_FindPath);
 BENCHMARK(BM_Translate10kLinesBaselineRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Translate10kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacroToCsvScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressBaselineDirect)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StressHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
 

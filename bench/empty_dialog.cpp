@@ -2,21 +2,14 @@
 // harbor is, it says "shown" once the dialog has been shown and painted, then ends.
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
-#include <cstdio>
+#include "ShownAfterPaint.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QDialog dialog;
+    ShownAfterPaint shown(dialog);
     dialog.show();
-    // Queued behind the show's expose and paint, as harbor's hook is.
-    QTimer::singleShot(0, &dialog, [&] {
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        dialog.close();
-        QApplication::quit();
-    });
     return application.exec();
 }

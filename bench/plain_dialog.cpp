@@ -15,9 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
-#include <cstdio>
+#include "ShownAfterPaint.h"
 
 namespace {
 
@@ -150,13 +149,7 @@ int main(int argc, char** argv)
             widget->hide();
     }
     window.setFixedSize(window.sizeHint());
+    ShownAfterPaint shown(window);
     window.show();
-    // Queued behind the show's expose and paint, as harbor's hook is.
-    QTimer::singleShot(0, &window, [&] {
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        window.close();
-        QApplication::quit();
-    });
     return application.exec();
 }

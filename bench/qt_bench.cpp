@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "ui/TestClientDialog.h"
 #include "ui/qt/DialogThread.h"
 #include "ui/qt/DialogWindow.h"
+#include "ui/qt/GuiHost.h"
 #include "ui/qt/QtHost.h"
 
 using troubleshooter::HelpViewer;
@@ -255,6 +257,83 @@ void BM_ReadEditorText(benchmark::State& state)
     w.settle();
 }
 
+// --- costs at 1x, 4x and 16x a base size -------------------------------------------------
+// Each benchmark's argument is the multiple of the base; run-all.sh compares the cost per byte
+// at 16x with the one at 1x. Open and Save go through the dialog's own steps: the file read
+// into the editor and the window's layout and paint of it; the editor read and the file
+// written.
+
+// A megabyte: from here on every size is held the same way (see KeepLargeBlocksMapped), so
+// the figures compare the work and not the allocator's two ways.
+constexpr std::size_t kBaseBytes = 1 << 20;
+
+std::string ScriptLines(std::size_t size)
+{
+    std::string text(size, 'x');
+    for (std::size_t i = 63; i < text.size(); i += 64) {
+        text[i] = '\n';
+    }
+    return text;
+}
+
+void BM_OpenScaled(benchmark::State& state)
+{
+    Window w;
+    if (!w.create()) {
+        state.SkipWithError("the window did not open its port");
+        return;
+    }
+    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
+    const std::string path = w.folder.write("scaled.onyx2", text);
+    for (auto _ : state) {
+        w.dialog.OpenScriptFile(path.c_str());
+        QCoreApplication::processEvents();
+    }
+    if (std::strcmp(w.dialog.currentFile(), path.c_str()) != 0) {
+        state.SkipWithError("the file did not open");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    w.settle();
+}
+
+void BM_SaveScaled(benchmark::State& state)
+{
+    Window w;
+    if (!w.create()) {
+        state.SkipWithError("the window did not open its port");
+        return;
+    }
+    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
+    const std::string path = w.folder.write("scaled.onyx2", text);
+    w.dialog.OpenScriptFile(path.c_str());
+    for (auto _ : state) {
+        w.dialog.OnFileSave();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    w.settle();
+}
+
+void BM_ReadEditorTextScaled(benchmark::State& state)
+{
+    Window w;
+    if (!w.create()) {
+        state.SkipWithError("the window did not open its port");
+        return;
+    }
+    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
+    qobject_cast<QPlainTextEdit*>(w.control(ui::IdEditor))
+        ->setPlainText(QString::fromStdString(text));
+    for (auto _ : state) {
+        std::unique_ptr<char[]> read = w.dialog.ReadEditorText();
+        benchmark::DoNotOptimize(read.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    w.settle();
+}
+
 void BM_ReadEditorTextBaselineCopy(benchmark::State& state)
 {
     const std::string text = OneMiBOfText();
@@ -273,14 +352,26 @@ BENCHMARK(BM_DownloadLongestStall)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SlowInfoLongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadEditorTextBaselineCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEditorText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEditorTextScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Open and Save keep the recent files in the state folder: a scratch one, not the user's.
+    char state[] = "/tmp/harbor-bench-state-XXXXXX";
+    if (mkdtemp(state) != nullptr) {
+        setenv("XDG_STATE_HOME", state, 1);
+    }
+    // The allocator's bounds as harbor sets them.
+    ui::KeepLargeBlocksMapped();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
     return 0;
 }

@@ -41,7 +41,10 @@ medians = {}
 for path in pathlib.Path(sys.argv[1]).glob("*.json"):
     for run in json.loads(path.read_text())["benchmarks"]:
         if run.get("aggregate_name") == "median":
-            medians[run["run_name"].split("/")[0]] = run
+            # The name and its arguments, without the run's options ("iterations:8").
+            parts = run["run_name"].split("/")
+            key = "/".join([parts[0]] + [p for p in parts[1:] if p.isdigit()])
+            medians[key] = run
 
 def seconds(name):
     run = medians[name]
@@ -101,6 +104,24 @@ def startup():
     row("start-up peak RSS", f"{hm / 1024:.1f} MiB", f"{bm / 1024:.1f} MiB", hm / bm, "<= 1.5x",
         hm / bm <= 1.5)
 
+def long_line():
+    name = "BM_StartupFileOneLine"
+    t, b = seconds(name), counter(name, "baseline_ms") / 1e3
+    row("start-up with a 16 MiB file of one line, against 80-character lines",
+        f"{ms(t)} (cpu {counter(name, 'cpu_ms_per_run'):.0f} ms a run)",
+        f"{ms(b)} (cpu {counter(name, 'baseline_cpu_ms_per_run'):.0f} ms a run)", t / b,
+        "<= 2x", t / b <= 2.0,
+        counter(name, "cpu_ms_per_run") / counter(name, "baseline_cpu_ms_per_run"))
+    # What the file costs on top of harbor's own start-up (same run), per byte of the file.
+    empty = counter("BM_StartupHarbor", "peak_rss_KiB")
+    file = counter(name, "file_KiB")
+    one, short = counter(name, "peak_rss_KiB"), counter(name, "baseline_peak_rss_KiB")
+    grown = (one - empty) / file
+    row("peak RSS with the 16 MiB one-line file, over start-up without it, per byte",
+        f"{one / 1024:.1f} MiB ({grown:.2f}x the file)",
+        f"{short / 1024:.1f} MiB ({(short - empty) / file:.2f}x)", one / short, "<= 4x file",
+        grown <= 4.0)
+
 def stress():
     h, b = seconds("BM_StressHeadless"), seconds("BM_StressBaselineDirect")
     row("stress test, 100 iterations, headless", ms(h), ms(b), h / b, "<= 1.10x", h / b <= 1.10)
@@ -143,11 +164,28 @@ def editor():
     row("ReadEditorText, 1 MiB editor", ms(t), ms(b), t / b, "report", None,
         cpu("BM_ReadEditorText") / cpu("BM_ReadEditorTextBaselineCopy"))
 
-for what, make in [("start-up", startup), ("stress test", stress), ("loop stall", stall),
+def scaled(what, name):
+    # Cost per byte at 16x the base size against the cost per byte at 1x.
+    def per_byte(multiple, measure=seconds):
+        run = f"{name}/{multiple}"
+        return measure(run) / counter(run, "bytes")
+    p1, p4, p16 = per_byte(1), per_byte(4), per_byte(16)
+    size = counter(f"{name}/1", "bytes")
+    row(f"{what}, cost a byte at 16x ({size / 1024:.0f} KiB base; 4x: {p4 / p1:.2f}x)",
+        f"{p16 * 1e9:.1f} ns/B", f"{p1 * 1e9:.1f} ns/B at 1x", p16 / p1, "<= 1.3x",
+        p16 / p1 <= 1.3, per_byte(16, cpu) / per_byte(1, cpu))
+
+linear = [("Open", "BM_OpenScaled"), ("Save", "BM_SaveScaled"),
+          ("ReadEditorText", "BM_ReadEditorTextScaled"), ("translation", "BM_TranslateScaled"),
+          ("Macro To CSV", "BM_MacroToCsvScaled")]
+
+for what, make in [("start-up", startup), ("one long line", long_line), ("stress test", stress), ("loop stall", stall),
                    ("slow Info", slow_info),
                    ("text memory file", text), ("find", find), ("translation", translate),
                    ("ReadEditorText", editor)]:
     guarded(what, make)
+for what, name in linear:
+    guarded(what, lambda what=what, name=name: scaled(what, name))
 
 header = ("what", "figure (median)", "baseline (same run)", "ratio", "cpu ratio", "goal",
           "result")

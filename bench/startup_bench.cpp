@@ -98,9 +98,8 @@ struct Tally {
 // alternating: both then see the same machine, even while its load drifts during the run.
 // The benchmark's time is harbor's; the baseline's figures are counters beside it.
 void Measure(benchmark::State& state, const std::vector<std::string>& command,
-             const char* baselineProgram = HARBOR_BIN_DIR "/bench_empty_dialog")
+             const std::vector<std::string>& baseline = {HARBOR_BIN_DIR "/bench_empty_dialog"})
 {
-    const std::vector<std::string> baseline = {baselineProgram};
     Tally figure;
     Tally base;
     bool baselineFirst = false;
@@ -154,7 +153,7 @@ void BM_StartupHarborVsPlain(benchmark::State& state)
         std::fclose(file);
     }
     setenv("TESSEL_SIM", scenario.c_str(), 1);
-    Measure(state, {HARBOR_BIN_DIR "/harbor"}, HARBOR_BIN_DIR "/bench_plain_dialog");
+    Measure(state, {HARBOR_BIN_DIR "/harbor"}, {HARBOR_BIN_DIR "/bench_plain_dialog"});
     unsetenv("TESSEL_SIM");
     std::remove(scenario.c_str());
 }
@@ -165,6 +164,50 @@ void BM_StartupHarborDefaultLink(benchmark::State& state)
     Measure(state, {HARBOR_BIN_DIR "/harbor"});
 }
 
+// Writes size bytes of script text into path, a line feed after every lineLength characters
+// (none when lineLength is 0); the text is the same either way, up to the line feeds.
+void WriteScript(const std::string& path, std::size_t size, std::size_t lineLength)
+{
+    static const char kWords[] = "counter = counter + 1; wait(10); ";
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = kWords[i % (sizeof kWords - 1)];
+        if (lineLength != 0 && i % (lineLength + 1) == lineLength) {
+            text[i] = '\n';
+        }
+    }
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+}
+
+constexpr std::size_t kStartupFileSize = 16u << 20;
+
+// A start-up file of 16 MiB in one line, loaded into the editor before the window shows,
+// against the same bytes in lines of 80 characters; the figures of each launch include the
+// file's reading, its decoding and the editor's first layout and paint.
+void BM_StartupFileOneLine(benchmark::State& state)
+{
+    const std::string stem = "/tmp/harbor-bench-startup-" + std::to_string(getpid());
+    const std::string scenario = stem + ".sim";
+    if (FILE* file = std::fopen(scenario.c_str(), "w")) {
+        std::fputs("link-time = 0\n", file);
+        std::fclose(file);
+    }
+    setenv("TESSEL_SIM", scenario.c_str(), 1);
+    const std::string oneLine = stem + "-one-line.onyx2";
+    const std::string lines = stem + "-lines.onyx2";
+    WriteScript(oneLine, kStartupFileSize, 0);
+    WriteScript(lines, kStartupFileSize, 80);
+    Measure(state, {HARBOR_BIN_DIR "/harbor", oneLine}, {HARBOR_BIN_DIR "/harbor", lines});
+    state.counters["file_KiB"] = static_cast<double>(kStartupFileSize / 1024);
+    unsetenv("TESSEL_SIM");
+    std::remove(oneLine.c_str());
+    std::remove(lines.c_str());
+    std::remove(scenario.c_str());
+}
+
 } // namespace
 
 BENCHMARK(BM_StartupHarbor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
@@ -173,6 +216,7 @@ BENCHMARK(BM_StartupHarborDefaultLink)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
+BENCHMARK(BM_StartupFileOneLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -315,7 +315,10 @@ void Lexer::include(const Directive& directive, std::int32_t offset, std::vector
         Fail(kIncludeFailed, offset, directive.name);
     }
     texts_.push_back(std::move(text));
+    // Reserved as for the source: a header of thousands of lines grows no list step by step.
     std::vector<Token> raw;
+    raw.reserve(texts_.back().size() + 16);
+    const std::size_t directivesBefore = directives_.size();
     try {
         scan(texts_.back(), offset, raw);
     } catch (Failure& failure) {
@@ -325,6 +328,8 @@ void Lexer::include(const Directive& directive, std::int32_t offset, std::vector
         }
         throw;
     }
+    // Room for every macro the header may define, made once.
+    macros_.reserve(macros_.size() + (directives_.size() - directivesBefore));
     ++includeDepth_;
     expand(raw.data(), raw.size(), 0, out);
     --includeDepth_;

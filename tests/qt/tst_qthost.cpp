@@ -76,6 +76,7 @@ private slots:
     void textRoundTrip();
     void typedTextAsBytes();
     void selectionInBytes();
+    void longLineEdits();
     void listsAndChecks();
     void answerer();
     void helpViewerTopicsLinksAndClose();
@@ -210,6 +211,9 @@ void tst_QtHost::textRoundTrip()
                 {1015, "\xef\xbb\xbf// Gr\xfc\xdf\r\n", 2},
                 {1015, "task main\r{\r}\r", 4},
                 {1015, "\n\r\n\r\r\n\n", 6},
+                // A long line shows as rows of 1024 characters; a surrogate pair is not cut.
+                {1015, QByteArray(3000, 'a') + "\r\nb\r\n", 5},
+                {1015, QByteArray(1023, 'a') + "\xf0\x9f\x98\x80" + QByteArray(10, 'b'), 2},
                 {1003, "Brick: Onyx2\r\nPort: USB", 2},
                 {213, "/tmp/prog.onyx2", 1}};
     for (const auto& row : rows) {
@@ -280,7 +284,8 @@ void tst_QtHost::selectionInBytes()
                 {"\xc3\xa4\xc3\xb6x", 4, 2},
                 {"\xe4\xf6x", 2, 2},
                 {"abc", 99, 3},
-                {"abc", -1, 3}};
+                {"abc", -1, 3},
+                {QByteArray(2500, 'a'), 1500, 1024 + 1 + 476}}; // past a row of a long line
     for (const auto& row : rows) {
         host_->SetControlText(dialog_, 1015, row.bytes.constData());
         host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
@@ -293,6 +298,47 @@ void tst_QtHost::selectionInBytes()
             row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
         QVERIFY(start == expected && end == expected);
     }
+}
+
+// The rows of a long line are not line breaks of the text: Enter and pasted lines are, a
+// deleted row break takes nothing from the text, and Undo brings a row break back as a row.
+void tst_QtHost::longLineEdits()
+{
+    const QByteArray line(2500, 'a');
+    host_->SetControlText(dialog_, 1015, line + "\r\nz");
+    const auto bytes = [this] { return QByteArray::fromStdString(Text(*host_, dialog_, 1015)); };
+    const auto placeAt = [this](int block, int offset) {
+        QTextCursor cursor(editor()->document());
+        cursor.setPosition(editor()->document()->findBlockByNumber(block).position() + offset);
+        editor()->setTextCursor(cursor);
+    };
+    editor()->setFocus();
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(bytes(), line.left(1024) + "\r\n" + line.mid(1024) + "\r\nz");
+    editor()->undo();
+    QCOMPARE(bytes(), line + "\r\nz");
+
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    QCOMPARE(editor()->blockCount(), 3);
+    QCOMPARE(bytes(), line + "\r\nz");
+    editor()->undo();
+    QCOMPARE(editor()->blockCount(), 4);
+    QCOMPARE(bytes(), line + "\r\nz");
+
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    placeAt(2, 1);
+    editor()->paste();
+    QCOMPARE(bytes(), line.left(2049) + "x\r\ny" + line.mid(2049) + "\r\nz");
+
+    // A text of megabytes goes into the editor in pieces, and comes back whole.
+    QByteArray big;
+    for (int i = 0; big.size() < 3 << 20; ++i) {
+        big += QByteArray(i % 3000, char('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
+    }
+    host_->SetControlText(dialog_, 1015, big.constData());
+    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015, big.size() + 1)), big);
 }
 
 void tst_QtHost::listsAndChecks()
@@ -495,7 +541,7 @@ void tst_QtHost::windowAndControls()
         const QByteArray row = QByteArray::number(spec.id);
         QWidget* widget = window.control(spec.id);
         QVERIFY2(widget != nullptr, row);
-        QCOMPARE(widget->metaObject()->className(), classes[int(spec.kind)]);
+        QVERIFY2(widget->inherits(classes[int(spec.kind)]), row);
         QString caption;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             caption = button->text();

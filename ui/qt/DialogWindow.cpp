@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTextDocument>
 
+#include "ui/qt/SoftBreakEdit.h"
 #include "window/Window.h"
 
 namespace ui {
@@ -218,7 +219,7 @@ QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
         widget = new QLineEdit(parent);
         break;
     case ControlKind::MultiEdit: {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new SoftBreakEdit(parent);
         edit->setReadOnly((spec.style & StyleReadOnly) != 0);
         const bool horizontal = (spec.style & StyleHScroll) != 0;
         // Without a horizontal scroll bar the lines wrap at the edge, as a multi-line edit

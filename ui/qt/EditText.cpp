@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -28,13 +30,19 @@ qint64 LeadingBytes(const EditEncoding& encoding)
     return encoding.bom && !encoding.latin1 ? kBomSize : 0;
 }
 
-// Bytes that one character of text takes when written out; line counts the line breaks
-// passed so far, and a break moves it on.
-qint64 EncodedLength(QChar c, QChar next, const EditEncoding& encoding, qsizetype* line,
-                     int* consumed)
+// Bytes that the character of text at position takes when written out; line counts the
+// line breaks passed so far, and a break moves it on; soft walks along with position.
+qint64 EncodedLength(const QString& text, int position, const EditEncoding& encoding,
+                     const SoftBreaks& soft, qsizetype* nextSoft, qsizetype* line, int* consumed)
 {
     *consumed = 1;
+    const QChar c = text.at(position);
+    const QChar next = position + 1 < text.size() ? text.at(position + 1) : QChar();
     if (c == QLatin1Char('\n')) {
+        if (*nextSoft < soft.size() && soft.at(*nextSoft) == position) {
+            ++*nextSoft;
+            return 0;
+        }
         return LineEnding(encoding, (*line)++) == 'c' ? 2 : 1;
     }
     if (encoding.latin1) {
@@ -102,6 +110,51 @@ QString PlainLines(QString text)
     return text;
 }
 
+void BreakLongLines(QString& text, SoftBreaks& breaks)
+{
+    breaks.clear();
+    if (text.size() <= kSoftLineLength) {
+        return;
+    }
+    // Where each row after the first of a long line starts, in text as it is.
+    SoftBreaks cuts;
+    qsizetype lineStart = 0;
+    for (;;) {
+        const qsizetype lineBreak = NextLineBreak(text, lineStart, false);
+        qsizetype rowStart = lineStart;
+        while (lineBreak - rowStart > kSoftLineLength) {
+            qsizetype rowEnd = rowStart + kSoftLineLength;
+            if (text.at(rowEnd - 1).isHighSurrogate()) {
+                --rowEnd;
+            }
+            cuts.append(rowEnd);
+            rowStart = rowEnd;
+        }
+        if (lineBreak == text.size()) {
+            break;
+        }
+        lineStart = lineBreak + 1;
+    }
+    if (cuts.isEmpty()) {
+        return;
+    }
+    // Moved apart in place, from the end on: a text of megabytes is not held twice.
+    const qsizetype size = text.size();
+    text.resize(size + cuts.size());
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    qsizetype end = size;
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+        const qsizetype cut = cuts.at(i);
+        std::memmove(data + cut + i + 1, data + cut, (end - cut) * sizeof(char16_t));
+        data[cut + i] = u'\n';
+        end = cut;
+    }
+    breaks.reserve(cuts.size());
+    for (qsizetype i = 0; i < cuts.size(); ++i) {
+        breaks.append(cuts.at(i) + i);
+    }
+}
+
 QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
 {
     encoding.crlf = bytes.contains("\r\n");
@@ -112,33 +165,38 @@ QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding)
     encoding.latin1 = utf8.hasError();
     encoding.bom = !encoding.latin1 && bytes.startsWith(kBom);
     if (encoding.latin1) {
+        text = QString(); // let go first: a text of megabytes is not held twice
         text = QString::fromLatin1(bytes);
     }
     if (!text.contains(QLatin1Char('\r'))) {
         encoding.endings = QByteArray(text.count(QLatin1Char('\n')), 'n');
         return text;
     }
-    // Each ending noted as it is turned into a line feed.
-    QString lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            const bool pair = i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
+    // Each ending noted as it is turned into a line feed, in place: a CR LF pair becomes one
+    // character, so the text only moves towards its start.
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c == u'\r') {
+            const bool pair = i + 1 < size && data[i + 1] == u'\n';
             encoding.endings.append(pair ? 'c' : 'r');
             i += pair ? 1 : 0;
-            lines.append(QLatin1Char('\n'));
+            data[out++] = u'\n';
         } else {
-            if (c == QLatin1Char('\n')) {
+            if (c == u'\n') {
                 encoding.endings.append('n');
             }
-            lines.append(c);
+            data[out++] = c;
         }
     }
-    return lines;
+    text.truncate(out);
+    return text;
 }
 
-QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks)
+QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool documentBreaks,
+                          const SoftBreaks& soft)
 {
     // A character outside Latin-1 typed into a Latin-1 text cannot be written as one byte;
     // it becomes '?', as a code-page conversion would make it. Stateless: each line is
@@ -154,50 +212,57 @@ QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding, bool d
         *out++ = kBom[i];
     }
     qsizetype lineStart = 0;
-    for (qsizetype line = 0;; ++line) {
+    qsizetype nextSoft = 0;
+    for (qsizetype line = 0;;) {
         const qsizetype lineBreak = NextLineBreak(text, lineStart, documentBreaks);
         out = encoder.appendToBuffer(out, text.sliced(lineStart, lineBreak - lineStart));
         if (lineBreak == text.size()) {
             break;
         }
-        const char ending = LineEnding(encoding, line);
+        lineStart = lineBreak + 1;
+        if (nextSoft < soft.size() && soft.at(nextSoft) == lineBreak) {
+            ++nextSoft;
+            continue;
+        }
+        const char ending = LineEnding(encoding, line++);
         if (ending != 'n') {
             *out++ = '\r';
         }
         if (ending != 'r') {
             *out++ = '\n';
         }
-        lineStart = lineBreak + 1;
     }
     bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
-int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset)
+int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset,
+                         const SoftBreaks& soft)
 {
     // An offset inside the byte-order mark counts as the start of the text.
     qint64 bytes = LeadingBytes(encoding);
     int position = 0;
     qsizetype line = 0;
+    qsizetype nextSoft = 0;
     while (position < text.size() && bytes < offset) {
         int consumed = 1;
-        const QChar next = position + 1 < text.size() ? text.at(position + 1) : QChar();
-        bytes += EncodedLength(text.at(position), next, encoding, &line, &consumed);
+        bytes += EncodedLength(text, position, encoding, soft, &nextSoft, &line, &consumed);
         position += consumed;
     }
     return position;
 }
 
-qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position)
+qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position,
+                            const SoftBreaks& soft)
 {
     qint64 bytes = LeadingBytes(encoding);
     int at = 0;
     qsizetype line = 0;
+    qsizetype nextSoft = 0;
     const int end = position < 0 ? 0 : (position > text.size() ? int(text.size()) : position);
     while (at < end) {
         int consumed = 1;
-        const QChar next = at + 1 < text.size() ? text.at(at + 1) : QChar();
-        bytes += EncodedLength(text.at(at), next, encoding, &line, &consumed);
+        bytes += EncodedLength(text, at, encoding, soft, &nextSoft, &line, &consumed);
         at += consumed;
     }
     return bytes;

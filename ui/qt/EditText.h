@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace ui {
@@ -21,6 +22,19 @@ struct EditEncoding {
     QByteArray endings;
 };
 
+// A line longer than this many characters is shown as rows of this length, joined by soft
+// breaks: line feeds of the widget's text that the bytes and the byte offsets leave out. A
+// text widget lays out and draws each of its lines as a whole, however little of it shows, so
+// one line of megabytes would cost seconds and hundreds of megabytes at every step.
+constexpr qsizetype kSoftLineLength = 1024;
+
+// The positions of a widget text's soft breaks, in order.
+using SoftBreaks = QList<qsizetype>;
+
+// Cuts every line of text longer than kSoftLineLength into rows by soft breaks, in place;
+// their positions in the result go to breaks. A surrogate pair is never cut.
+void BreakLongLines(QString& text, SoftBreaks& breaks);
+
 // A document's raw text (which keeps every character, a no-break space included) with its
 // paragraph and line separators as line feeds.
 QString PlainLines(QString text);
@@ -32,14 +46,17 @@ QString DecodeEditText(const QByteArray& bytes, EditEncoding& encoding);
 
 // The widget's text as bytes written the way encoding says. With documentBreaks, a
 // document's paragraph and line separators are line breaks too, so a document's raw text
-// goes out in one pass, without PlainLines first.
+// goes out in one pass, without PlainLines first. The breaks at the positions of soft are
+// left out.
 QByteArray EncodeEditText(QStringView text, const EditEncoding& encoding,
-                          bool documentBreaks = false);
+                          bool documentBreaks = false, const SoftBreaks& soft = {});
 
 // A byte offset into EncodeEditText(text) as a character position of text, and back. An
 // offset inside a multi-byte character or a CR LF pair counts as the position after it;
-// offsets outside the text are clamped to its ends.
-int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset);
-qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position);
+// offsets outside the text are clamped to its ends. A soft break takes no bytes.
+int PositionOfByteOffset(const QString& text, const EditEncoding& encoding, qint64 offset,
+                         const SoftBreaks& soft = {});
+qint64 ByteOffsetOfPosition(const QString& text, const EditEncoding& encoding, int position,
+                            const SoftBreaks& soft = {});
 
 } // namespace ui

@@ -5,10 +5,15 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/ExecutablePath.h"
 #include "ui/qt/DialogThread.h"
@@ -54,8 +59,16 @@ using session::SessionRecord;
 using troubleshooter::HelpViewer;
 using window::WindowHost;
 
+void KeepLargeBlocksMapped()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
 {
+    KeepLargeBlocksMapped();
     auto fonts = std::make_unique<FontWarmUp>();
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     auto application = std::make_unique<QApplication>(argc, argv);
@@ -70,9 +83,15 @@ GuiHost CreateGuiHost(int& argc, char** argv, SessionRecord& record)
     QApplication::setQuitOnLastWindowClosed(false);
     HostStyle::Install();
     // Harbor's icon beside the program; every window shows it. Without Qt's SVG image
-    // plugin the icon is empty and the desktop's default shows.
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString(platform::ExecutableDirectory() + "harbor.svg")));
+    // plugin the icon is empty and the desktop's default shows. Set on the loop's first turn:
+    // loading the SVG plugin and its library takes a millisecond or more, which the dialog's
+    // thread, started next, would otherwise wait for. The loop's first turn normally comes
+    // while that thread still reads its settings and loads its library; a window made before
+    // then takes the icon when it is set.
+    QTimer::singleShot(0, application.get(), [] {
+        QApplication::setWindowIcon(
+            QIcon(QString::fromStdString(platform::ExecutableDirectory() + "harbor.svg")));
+    });
 
     // The build and the installation put the help file into help/ beside the program.
     auto host = std::make_unique<QtHost>(platform::ExecutableDirectory() + "help/");

@@ -29,6 +29,13 @@ GuiHost CreateGuiHost(int& argc, char** argv, session::SessionRecord& record);
 using DialogMain =
     std::function<int(window::WindowHost& host, troubleshooter::HelpViewer& helpViewer)>;
 
+// Has blocks of a megabyte and more (a script of megabytes as bytes, as text, in the editor)
+// come from mappings of their own, which go back to the system when freed. Left to itself, the
+// allocator raises that bound to the largest block freed so far, and a text that grows after
+// that moves about in the heap, whose freed room stays with the process. CreateGuiHost calls
+// it; benchmarks of the window call it to measure the same.
+void KeepLargeBlocksMapped();
+
 // Runs dialogMain on a thread of its own, so that the window never waits on the library,
 // while this thread answers its window calls through guiHost (made by CreateGuiHost);
 // returns what dialogMain returned.

@@ -36,6 +36,7 @@
 #include "ui/qt/HistoryWindow.h"
 #include "ui/qt/ProgressBeside.h"
 #include "ui/qt/QtHelpViewer.h"
+#include "ui/qt/SoftBreakEdit.h"
 
 namespace ui {
 
@@ -74,10 +75,17 @@ QEvent::Type QuitEventType()
     return type;
 }
 
+// The caller's bytes as they are, not copied: a script of megabytes is decoded from them.
+QByteArray BytesOf(const char* text)
+{
+    return text != nullptr ? QByteArray::fromRawData(text, qsizetype(std::strlen(text)))
+                           : QByteArray();
+}
+
 QString FromBytes(const char* text)
 {
     EditEncoding ignored;
-    return DecodeEditText(QByteArray(text ? text : ""), ignored);
+    return DecodeEditText(BytesOf(text), ignored);
 }
 
 // A filter of the file dialogs in Qt's form. "*.*" means every file, as it does on the
@@ -446,14 +454,14 @@ void QtHost::SetControlText(WindowHandle dialog, int id, const char* text)
         return;
     }
     EditEncoding encoding;
-    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    QString value = DecodeEditText(BytesOf(text), encoding);
     find(dialog)->encodings.insert(id, encoding);
     find(dialog)->replaced.remove(id);
     // The same characters may now be written in another encoding, whether or not the
     // document sees a change.
     measured_.Drop();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-        edit->setPlainText(value);
+        SetEditLines(edit, std::move(value));
         // Emptied, the document reports itself modified, then clears the flag without a word;
         // the toggle makes its last report the true one, for the window's modified mark.
         edit->document()->setModified(true);
@@ -495,7 +503,8 @@ QByteArray QtHost::controlBytes(WindowHandle dialog, int id)
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         QByteArray bytes;
         if (!measured_.Take(edit->document(), bytes)) {
-            bytes = EncodeEditText(edit->document()->toRawText(), encoding, true);
+            bytes = EncodeEditText(edit->document()->toRawText(), encoding, true,
+                                   SoftBreaksOf(edit->document()));
         }
         return bytes;
     }
@@ -632,11 +641,13 @@ void QtHost::SetEditSelection(WindowHandle dialog, int id, std::int32_t start, s
     }
     const EditEncoding encoding = encodingOf(dialog, id);
     // As EM_SETSEL: a negative offset means the end of the text.
-    auto position = [&encoding](const QString& text, std::int32_t offset) {
-        return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset);
+    SoftBreaks soft;
+    auto position = [&encoding, &soft](const QString& text, std::int32_t offset) {
+        return offset < 0 ? int(text.size()) : PositionOfByteOffset(text, encoding, offset, soft);
     };
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         const QString text = PlainEditText(edit);
+        soft = SoftBreaksOf(edit->document());
         QTextCursor cursor(edit->document());
         cursor.setPosition(position(text, start));
         cursor.setPosition(position(text, end), QTextCursor::KeepAnchor);
@@ -655,7 +666,7 @@ void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
         return;
     }
     EditEncoding encoding;
-    const QString value = DecodeEditText(QByteArray(text ? text : ""), encoding);
+    const QString value = DecodeEditText(BytesOf(text), encoding);
     Window& window = *find(dialog);
     const EditEncoding before = encodingOf(dialog, id);
     window.encodings.insert(id, encoding);
@@ -666,7 +677,7 @@ void QtHost::ReplaceEditText(WindowHandle dialog, int id, const char* text)
         QTextCursor cursor(edit->document());
         cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
-        cursor.insertText(value);
+        InsertEditLines(cursor, value);
         cursor.endEditBlock();
         edit->setTextCursor(cursor);
         edit->document()->setModified(true);
@@ -710,9 +721,10 @@ void QtHost::GetEditSelection(WindowHandle dialog, int id, std::int32_t* start, 
         const EditEncoding encoding = encodingOf(dialog, id);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
             const QString text = PlainEditText(edit);
+            const SoftBreaks soft = SoftBreaksOf(edit->document());
             const QTextCursor cursor = edit->textCursor();
-            from = ByteOffsetOfPosition(text, encoding, cursor.selectionStart());
-            to = ByteOffsetOfPosition(text, encoding, cursor.selectionEnd());
+            from = ByteOffsetOfPosition(text, encoding, cursor.selectionStart(), soft);
+            to = ByteOffsetOfPosition(text, encoding, cursor.selectionEnd(), soft);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             const QString text = line->text();
             const int first =
