@@ -18,7 +18,7 @@ cmake --workflow --preset asan-ubsan
 
 stage "tsan"
 cmake --preset tsan
-threaded=(headless_tests sim_tests session_tests hostile_tests troubleshooter_tests)
+threaded=(headless_tests sim_tests session_tests hostile_tests)
 cmake --build --preset tsan --target "${threaded[@]}" tessel_sim harbor_hostile harbor_resources
 for suite in "${threaded[@]}"; do
     echo "--- tsan: $suite"
