@@ -1,4 +1,5 @@
-# The brick found behind a port is named.
+# The brick found behind a port is named. Only ten ports are offered, and the handle open
+# before goes even when none is chosen.
 settings: [PORTS] USB=
 settings: [PORTS] Serial=
 scenario: link-time = 0
@@ -28,6 +29,16 @@ scenario: [port COM6]
 scenario: brick = rover
 scenario: [port COM7]
 scenario: brick = none
+scenario: [port COM8]
+scenario: brick = onyx
+scenario: [port COM9]
+scenario: brick = onyx
+scenario: [port COM10]
+scenario: brick = onyx
+scenario: [port COM11]
+scenario: brick = onyx
+scenario: [port COM12]
+scenario: brick = onyx
 exit: 1
 --- transcript
 > Open COM1
@@ -74,4 +85,19 @@ question: Select Port: COM5 -> no
 question: Select Port: COM6 -> no
 question: Select Port: COM7 -> yes
 status: Opened COM7, no brick detected
-done: 8 commands, 1 failed
+> Open
+question: Select Port: COM1 -> no
+question: Select Port: COM2 -> no
+question: Select Port: COM3 -> no
+question: Select Port: COM4 -> no
+question: Select Port: COM5 -> no
+question: Select Port: COM6 -> no
+question: Select Port: COM7 -> no
+question: Select Port: COM8 -> no
+question: Select Port: COM9 -> no
+question: Select Port: COM10 -> no
+status: No port selected
+> Test
+status: invalid hBrick
+question: Diagnostics: Status: invalid hBrick.\r\nUse Trouble Shooter? -> no
+done: 10 commands, 3 failed
