@@ -15,6 +15,8 @@
 #   hide: "PREFIX"                output lines starting with PREFIX are left out of the
 #                                 comparison and of a blessed file; hide: "[help]   " skips
 #                                 the help topics' bodies where another transcript shows them
+#   hide-again: "PREFIX"          as hide, but only for a line printed earlier in the run (a
+#                                 topic shown a second time keeps its title line)
 #   --- input NAME                lines until the next "---" become the file NAME, the
 #                                 backslash escapes of printf read ("\r", "\0", "\xNN",
 #                                 "\\"); the section's last line break is not part of it;
@@ -52,7 +54,7 @@ matches() {
     exit($got =~ /\A$re\z/ ? 0 : 1);' "$1" "$2"
 }
 
-section="" exit_wanted=0 args="" scenario_file="" settings=() envs=() hides=()
+section="" exit_wanted=0 args="" scenario_file="" settings=() envs=() hides=() agains=()
 declare -A inputs=() files=()
 expected_out="" expected_err="" commands="" order=()
 while IFS= read -r line || [ -n "$line" ]; do
@@ -76,6 +78,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         env:\ *) envs+=("$(printf '%s' "${line#env: }" | subst)") ;;
         exit:\ *) exit_wanted=${line#exit: } ;;
         hide:\ *) h=${line#hide: }; h=${h#\"}; hides+=("${h%\"}") ;;
+        hide-again:\ *) h=${line#hide-again: }; h=${h#\"}; agains+=("${h%\"}") ;;
         *) echo "$file: unknown head line: $line" >&2; exit 1 ;;
       esac ;;
     commands) commands+="$line"$'\n' ;;
@@ -123,6 +126,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY "${env_args[@]}" "$work/harbor" --headless --f
 status=$?
 for h in "${hides[@]}"; do
   HIDE=$h awk 'index($0, ENVIRON["HIDE"]) != 1' "$work/stdout" >"$work/stdout.shown" &&
+    mv "$work/stdout.shown" "$work/stdout"
+done
+for h in "${agains[@]}"; do
+  HIDE=$h awk '!(index($0, ENVIRON["HIDE"]) == 1 && seen[$0]++)' "$work/stdout" >"$work/stdout.shown" &&
     mv "$work/stdout.shown" "$work/stdout"
 done
 

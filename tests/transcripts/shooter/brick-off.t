@@ -4,6 +4,7 @@
 # brick from the help fails again; the end of the input closes the help.
 settings: [DEBUG] LOGFILE=@DIR@/shooter.log
 scenario: brick-off.sim
+hide-again: "[help]   "
 exit: 1
 --- transcript
 status: Opened \\.\KIVOTOWER1, no brick detected
@@ -32,14 +33,6 @@ refused: the topic shown has no link [topic Onyx_ok]
 [help]   Close [help 2000]
 > Help 2003
 [help] topic Onyx_not_alive
-[help]   The brick does not answer
-[help]   The tower works, but the brick did not reply to it.
-[help]   - Switch the brick on. Its display should show a figure or a clock.
-[help]   - Point the brick's infrared window at the tower, 10 to 30 cm away, with nothing in between.
-[help]   - Strong sunlight or fluorescent lamps can blind the infrared link: shade the brick and tower.
-[help]   - Check the batteries: the brick may switch itself off when they are weak.
-[help]   - A USB tower on short range may not reach: set medium range [help 2006 2] or set long range [help 2006 3].
-[help]   Test the brick [help 2003] (it beeps when all is well) - Close [help 2000]
 [help] closed
 done: 6 commands, 3 failed
 --- file shooter.log
