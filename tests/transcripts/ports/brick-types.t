@@ -30,15 +30,10 @@ scenario: brick = rover
 scenario: [port COM7]
 scenario: brick = none
 scenario: [port COM8]
-scenario: brick = onyx
 scenario: [port COM9]
-scenario: brick = onyx
 scenario: [port COM10]
-scenario: brick = onyx
 scenario: [port COM11]
-scenario: brick = onyx
 scenario: [port COM12]
-scenario: brick = onyx
 exit: 1
 --- transcript
 > Open COM1
