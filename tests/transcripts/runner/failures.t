@@ -1,7 +1,9 @@
 # What makes a command fail: a failure in the status box, an Expect that does not hold, a
 # disabled control, Help without a help window. The run goes on after each. While the help is
 # open the commands go on; Help follows its links, Help 2000 closes it. (Topic bodies are
-# shown in full by the shooter/ transcripts.)
+# shown in full by the shooter/ transcripts.) Command names are matched without regard to
+# case; escapes in texts stand for their characters; Expect holds quietly. About shows two
+# lines and changes nothing.
 settings: [PORTS] USB=
 settings: [PORTS] Serial=
 scenario: link-time = 0
@@ -33,5 +35,18 @@ question: Diagnostics: Error (0xe0050c52) from Tessel tsl: no more items found.\
 [help] closed
 > Editor after
 > Expect Editor after
+> Editor task main\r\n{\r\n}
+> Expect Editor task main\r\n{\r\n}
+> Brick Rover
+> Source raw
+> Auto Run on
+> Print title
+title: Tessel Test Client
+> editor x
+> EXPECT EDITOR x
+> About
+message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor 0.1.0, a test client for the Tessel brick library.
+> Print editor
+editor: x
 question: Tessel Test Client: Save changes to Untitled? -> no
-done: 12 commands, 5 failed
+done: 22 commands, 5 failed
