@@ -3,7 +3,8 @@
 # open the commands go on; Help follows its links, Help 2000 closes it. (Topic bodies are
 # shown in full by the shooter/ transcripts.) Command names are matched without regard to
 # case; escapes in texts stand for their characters; Expect holds quietly. About shows two
-# lines and changes nothing.
+# lines and changes nothing. Without an open port every brick command says so; only Validate
+# works, and it reads a script whatever the Source list shows.
 settings: [PORTS] USB=
 settings: [PORTS] Serial=
 scenario: link-time = 0
@@ -48,5 +49,24 @@ title: Tessel Test Client
 message: Tessel Test Client: Test application for Kivo tessel system.\nHarbor 0.1.0, a test client for the Tessel brick library.
 > Print editor
 editor: x
+> Source BIN
+> Editor tobj 1 6 immediate\ncmd 20 04\n
+> Execute
+status: Port not open
+> Execute Async
+status: Port not open
+> Download
+status: Port not open
+> Download File x.onyx2
+status: Port not open
+> Receive on
+status: Port not open
+> Stress 3
+status: Port not open
+> Editor program P {\n    main {\n        sound 4\n    }\n}\n
+> Source RAW
+> Validate
+status: 
+status: OK
 question: Tessel Test Client: Save changes to Untitled? -> no
-done: 22 commands, 5 failed
+done: 33 commands, 11 failed
