@@ -12,6 +12,11 @@
 #   args: ...                     harbor's options and arguments after --headless --fixed-time
 #   env: NAME=VALUE               set for the run
 #   exit: N                       the exit status wanted (default 0)
+#   hide: "PREFIX"                output lines starting with PREFIX are left out of the
+#                                 comparison and of a blessed file; hide: "[help]   " skips
+#                                 the help topics' bodies where another transcript shows them
+#   hide-again: "PREFIX"          as hide, but only for a line printed earlier in the run (a
+#                                 topic shown a second time keeps its title line)
 #   --- input NAME                lines until the next "---" become the file NAME, the
 #                                 backslash escapes of printf read ("\r", "\0", "\xNN",
 #                                 "\\"); the section's last line break is not part of it;
@@ -49,7 +54,7 @@ matches() {
     exit($got =~ /\A$re\z/ ? 0 : 1);' "$1" "$2"
 }
 
-section="" exit_wanted=0 args="" scenario_file="" settings=() envs=()
+section="" exit_wanted=0 args="" scenario_file="" settings=() envs=() hides=() agains=()
 declare -A inputs=() files=()
 expected_out="" expected_err="" commands="" order=()
 while IFS= read -r line || [ -n "$line" ]; do
@@ -72,6 +77,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         args:\ *) args=$(printf '%s' "${line#args: }" | subst) ;;
         env:\ *) envs+=("$(printf '%s' "${line#env: }" | subst)") ;;
         exit:\ *) exit_wanted=${line#exit: } ;;
+        hide:\ *) h=${line#hide: }; h=${h#\"}; hides+=("${h%\"}") ;;
+        hide-again:\ *) h=${line#hide-again: }; h=${h#\"}; agains+=("${h%\"}") ;;
         *) echo "$file: unknown head line: $line" >&2; exit 1 ;;
       esac ;;
     commands) commands+="$line"$'\n' ;;
@@ -117,6 +124,14 @@ for e in "${envs[@]}"; do env_args+=("$e"); done
 env -u DISPLAY -u WAYLAND_DISPLAY "${env_args[@]}" "$work/harbor" --headless --fixed-time $args \
   <"$work/commands" >"$work/stdout" 2>"$work/stderr"
 status=$?
+for h in "${hides[@]}"; do
+  HIDE=$h awk 'index($0, ENVIRON["HIDE"]) != 1' "$work/stdout" >"$work/stdout.shown" &&
+    mv "$work/stdout.shown" "$work/stdout"
+done
+for h in "${agains[@]}"; do
+  HIDE=$h awk '!(index($0, ENVIRON["HIDE"]) == 1 && seen[$0]++)' "$work/stdout" >"$work/stdout.shown" &&
+    mv "$work/stdout.shown" "$work/stdout"
+done
 
 if [ "${HARBOR_BLESS:-0}" = 1 ]; then
   {

@@ -1,13 +1,14 @@
 # Save As writes exactly the name typed: no extension is added, a backslash is part of the
-# name (the title still cuts there), a bare name goes to the current folder. The copy of an
-# opened file is byte for byte.
+# name (the title still cuts there), a bare name goes to the current folder. A file opened
+# and saved unedited is written back byte for byte, mixed line ends and all, and so is its copy.
 settings: [PORTS] USB=
 args: @DIR@/crlf.onyx2
 --- input crlf.onyx2
-task main\r\n{\r\n  sound 4\r\n}\r\n\r\n\t// end\r\n
+task main\r\n{\n  sound 4\r\n}\r\r\n\t// end\r\n
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 title: Tessel Test Client - crlf.onyx2
+> Save
 > Save As @DIR@/copy.txt
 save file: @DIR@/copy.txt
 title: Tessel Test Client - copy.txt
@@ -21,13 +22,19 @@ title: Tessel Test Client - robot.onyx2
 > Save As bare.onyx2
 save file: bare.onyx2
 title: Tessel Test Client - bare.onyx2
-done: 5 commands, 0 failed
+done: 6 commands, 0 failed
+--- file crlf.onyx2
+task main\r
+{
+  sound 4\r
+}\r\r
+	// end\r
+
 --- file copy.txt
 task main\r
-{\r
+{
   sound 4\r
-}\r
-\r
+}\r\r
 	// end\r
 
 --- file noextension

@@ -4,22 +4,14 @@ settings: [PORTS] USB=
 scenario: tests.sim
 exit: 1
 --- input robot.onyx2
-program P {
-    main {
-        sound 4
-    }
-}
+program P { main { sound 4 } }
 --- input robot.opal
 task 0
     sound 4
     halt
 end
 --- input broken.onyx2
-program P {
-    main {
-        speed = 1
-    }
-}
+program P { main { speed = 1 } }
 --- transcript
 status: Opened \\.\COM1, Onyx2 brick
 > Editor not even looked at

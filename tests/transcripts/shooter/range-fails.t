@@ -3,6 +3,7 @@
 settings: [PORTS] Serial=
 settings: [DEBUG] LOGFILE=@DIR@/shooter.log
 scenario: short-range.sim
+hide-again: "[help]   "
 exit: 1
 --- transcript
 status: Opened \\.\KIVOTOWER1, Onyx2 brick
@@ -27,12 +28,6 @@ question: Diagnostics: Error (0xe0050413) from Tessel driver: failed to set USB 
 [help]   Close the Trouble Shooter [help 2000] and try the operation again.
 > Help 2006 3
 [help] topic Failed_to_set_IR_Transmitter_to_long_range
-[help]   The tower could not be set to long range
-[help]   The USB tower refused the range setting. Some towers offer short and medium range only.
-[help]   - Set medium range [help 2006 2] and move the brick closer to the tower.
-[help]   - Set short range [help 2006 1] for work on the desk.
-[help]   - If no range can be set, unplug the tower and plug it in again, then find the USB tower [help 2008].
-[help]   Close [help 2000]
 > Help 2000
 [help] closed
 done: 5 commands, 1 failed

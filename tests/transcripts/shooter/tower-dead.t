@@ -3,6 +3,7 @@
 settings: [PORTS] USB=
 settings: [DEBUG] LOGFILE=@DIR@/shooter.log
 scenario: tower-dead.sim
+hide-again: "[help]   "
 exit: 1
 --- transcript
 status: Opened \\.\COM1, no brick detected
@@ -21,13 +22,6 @@ question: Diagnostics: Status: tower does not answer.\r\nUse Trouble Shooter? ->
 [help]   Close the Trouble Shooter [help 2000]
 > Help 2002
 [help] topic IR_Transmitter_not_working
-[help]   The tower does not work
-[help]   The tower is connected but does not respond as a working tower should.
-[help]   - Serial tower: a weak battery is the usual cause. Fit a fresh 9 V battery.
-[help]   - Make sure nothing else is using the port: close other programs that talk to bricks, modems or serial devices.
-[help]   - Unplug the tower and plug it in again, then test the tower [help 2002].
-[help]   - If it still fails, look for the tower on another port [help 2001].
-[help]   Close the Trouble Shooter [help 2000]
 > Help 2000
 [help] closed
 done: 4 commands, 1 failed

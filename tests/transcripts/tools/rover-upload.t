@@ -1,10 +1,6 @@
-# A Rover lists the tasks of slot one and uploads only them.
-settings: [PORTS] USB=
-scenario: link-time = 0
-scenario: [brick b1]
-scenario: type = rover
-scenario: [port COM1]
-scenario: brick = b1
+# A Rover lists the tasks of slot one and uploads only them, each byte for byte: its tables,
+# its program memory and its free memory all count bytes.
+scenario: rover.sim
 --- transcript
 status: Opened \\.\COM1, Rover brick
 > Source BIN
@@ -20,5 +16,16 @@ status: Active PBrick information:\r\n\tVersion (ROM.firmware): 0301.0309\tTx po
 status: Ok
 > Print editor
 editor: task,0,12,1,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04\r\ntask,2,12,1,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04,0x20,0x04\r\n
+> Brick Rover
+> Source BIN
+> Editor tobj 1 5 program\ntask 0\ncmd 20 01\ncmd 20 02\nend\ntask 1\ncmd 20 03\nend\n
+> Download
+status: 
+status: Downloading
+status: Downloaded ok (0 mS)
+> Upload
+status: Ok
+> Print editor
+editor: task,0,4,1,0x20,0x01,0x20,0x02\r\ntask,1,2,1,0x20,0x03\r\n
 question: Tessel Test Client: Save changes to Untitled? -> no
-done: 6 commands, 0 failed
+done: 12 commands, 0 failed
