@@ -106,11 +106,13 @@ bool TestClientDialog::OnPortOpened(const char* portName)
         const bool usb = portType_ == tessel::PortUsb;
         host_.EnableControl(window, IdRangeShort, usb);
         host_.EnableControl(window, IdRangeMedium, usb);
+        // Set on every open, never only enabled: a tower without long range opened after one
+        // with it must not keep the button of the tower before.
         tessel::Short longRange = 0;
-        if (session_->Get(brickHandle_, tessel::PropLongRange, &longRange, nullptr, 0) >= 0 &&
-            longRange == tessel::kLongRangeAvailable) {
-            host_.EnableControl(window, IdRangeLong, usb);
-        }
+        const bool hasLongRange =
+            session_->Get(brickHandle_, tessel::PropLongRange, &longRange, nullptr, 0) >= 0 &&
+            longRange == tessel::kLongRangeAvailable;
+        host_.EnableControl(window, IdRangeLong, usb && hasLongRange);
         ReadRange();
     }
 
