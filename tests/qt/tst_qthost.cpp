@@ -104,7 +104,8 @@ private:
     std::unique_ptr<RecordingObject> object_;
     DialogWindow* window_ = nullptr;
     std::unique_ptr<QSignalSpy> commands_;
-    window::WindowHandle dialog_ = window::kNoWindow; // the test client's window, made for each test
+    // The test client's window, made for each test.
+    window::WindowHandle dialog_ = window::kNoWindow;
 };
 
 void tst_QtHost::init()
@@ -653,11 +654,11 @@ void tst_QtHost::keyboardMouseAndCloseBox()
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
     const QList<QPair<QKeySequence, int>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), 32768},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), 32774},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), 32769},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 32770},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32771},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), int(ui::IdFileNew)},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), int(ui::IdFileOpen)},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), int(ui::IdFileSave)},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), int(ui::IdFileSaveAs)},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), int(ui::IdFileExit)},
     };
     for (const auto& [keys, id] : shortcuts) {
         QCOMPARE(window_->menuAction(id)->shortcut(), keys);
