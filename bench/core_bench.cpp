@@ -170,15 +170,17 @@ void BM_FindPathBaselineMap(benchmark::State& state)
 
 constexpr int kScriptLines = 10000;
 
-void BM_Translate10kLines(benchmark::State& state)
+// Translates a generated script of lines lines for Onyx2 through the simulated library, once an
+// iteration; returns the script's size, or 0 when it could not be done.
+std::size_t TranslateLines(benchmark::State& state, int lines)
 {
     bench::BenchFolder folder(bench::kFastScenario, "");
     BrickSession session(folder.settingsPath().c_str());
     if (!session.libraryLoaded()) {
         state.SkipWithError("Tessel.dll not found in " HARBOR_BIN_DIR);
-        return;
+        return 0;
     }
-    const std::string script = bench::LongScript(kScriptLines);
+    const std::string script = bench::LongScript(lines);
     for (auto _ : state) {
         ReaderWriter* code = nullptr;
         const tessel::Long result = session.TranslateText(6, tessel::FileScript, script.c_str(),
@@ -186,10 +188,16 @@ void BM_Translate10kLines(benchmark::State& state)
         BrickSession::ReleaseReaderWriter(&code);
         if (result < 0) {
             state.SkipWithError("the script did not translate");
-            break;
+            return 0;
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
+    return script.size();
+}
+
+void BM_Translate10kLines(benchmark::State& state)
+{
+    TranslateLines(state, kScriptLines);
 }
 
 void BM_Translate10kLinesBaselineRead(benchmark::State& state)
@@ -211,25 +219,8 @@ constexpr int kBaseScriptLines = 2500;
 
 void BM_TranslateScaled(benchmark::State& state)
 {
-    bench::BenchFolder folder(bench::kFastScenario, "");
-    BrickSession session(folder.settingsPath().c_str());
-    if (!session.libraryLoaded()) {
-        state.SkipWithError("Tessel.dll not found in " HARBOR_BIN_DIR);
-        return;
-    }
-    const std::string script = bench::LongScript(kBaseScriptLines * int(state.range(0)));
-    for (auto _ : state) {
-        ReaderWriter* code = nullptr;
-        const tessel::Long result = session.TranslateText(6, tessel::FileScript, script.c_str(),
-                                                          &code, nullptr, nullptr, nullptr);
-        BrickSession::ReleaseReaderWriter(&code);
-        if (result < 0) {
-            state.SkipWithError("the script did not translate");
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
-    state.counters["bytes"] = static_cast<double>(script.size());
+    state.counters["bytes"] =
+        static_cast<double>(TranslateLines(state, kBaseScriptLines * int(state.range(0))));
 }
 
 // The macros' header, with count more definitions after the music macros.

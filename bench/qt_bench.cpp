@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,53 @@ std::string OneMiBOfText()
     return text;
 }
 
+// The longest gap between two runs of a zero timer on this thread's loop, and the thread's own
+// cpu time within that gap, from click (run inside the loop, as a person's click is) until
+// finished says so or timeoutMs pass. A zero timer runs once per pass of the loop: its longest
+// gap is the longest time the window could not paint or take input.
+struct LoopStall {
+    double wallMs = 0;
+    double cpuMs = 0;
+    bool finished = false;
+};
+
+LoopStall MeasureLoopStall(const std::function<void()>& click,
+                           const std::function<bool()>& finished, qint64 timeoutMs)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
+    LoopStall stall;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = ThreadCpuNs();
+        if (now - last > longest) {
+            longest = now - last;
+            longestCpu = cpu - lastCpu;
+        }
+        last = now;
+        lastCpu = cpu;
+        stall.finished = finished();
+        if (stall.finished || clock.elapsed() > timeoutMs) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(0, click);
+    clock.start();
+    lastCpu = ThreadCpuNs();
+    tick.start();
+    loop.exec();
+    tick.stop();
+    stall.wallMs = static_cast<double>(longest) / 1e6;
+    stall.cpuMs = static_cast<double>(longestCpu) / 1e6;
+    return stall;
+}
+
 // The dialog in its window against the simulated library, as harbor starts it.
 struct Window {
     bench::BenchFolder folder{bench::kFastScenario, bench::kSerialPorts};
@@ -100,49 +148,23 @@ void BM_DownloadLongestStall(benchmark::State& state)
         qobject_cast<QComboBox*>(w.control(ui::IdSourceList))->setCurrentIndex(ui::SourceListBin);
         QCoreApplication::processEvents();
 
-        // A zero timer runs once per pass of the loop: the longest gap between two of its
-        // runs is the longest time the window could not paint or take input.
-        QEventLoop loop;
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        qint64 lastCpu = ThreadCpuNs();
-        qint64 longestCpu = 0;
-        bool done = false;
-        QTimer tick;
-        tick.setInterval(0);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = ThreadCpuNs();
-            if (now - last > longest) {
-                longest = now - last;
-                longestCpu = cpu - lastCpu;
-            }
-            last = now;
-            lastCpu = cpu;
-            const QString status = w.status();
-            if (status.startsWith(QStringLiteral("Downloaded ok")) ||
-                status.startsWith(QStringLiteral("Download failed")) || clock.elapsed() > 20000) {
-                done = status.startsWith(QStringLiteral("Downloaded ok"));
-                loop.quit();
-            }
-        });
         // The click itself runs inside the loop, as a person's click does.
-        QTimer::singleShot(
-            0, [&] { qobject_cast<QAbstractButton*>(w.control(ui::IdDownload))->click(); });
-        clock.start();
-        lastCpu = ThreadCpuNs();
-        tick.start();
-        loop.exec();
-        tick.stop();
-        if (!done) {
+        const LoopStall stall = MeasureLoopStall(
+            [&] { qobject_cast<QAbstractButton*>(w.control(ui::IdDownload))->click(); },
+            [&] {
+                const QString status = w.status();
+                return status.startsWith(QStringLiteral("Downloaded ok")) ||
+                       status.startsWith(QStringLiteral("Download failed"));
+            },
+            20000);
+        if (!w.status().startsWith(QStringLiteral("Downloaded ok"))) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("the download did not finish: ") + w.status()));
             return;
         }
-        const double ms = static_cast<double>(longest) / 1e6;
+        const double ms = stall.wallMs;
         longestMs = std::max(longestMs, ms);
-        busyMs = std::max(busyMs, static_cast<double>(longestCpu) / 1e6);
+        busyMs = std::max(busyMs, stall.cpuMs);
         state.SetIterationTime(ms / 1e3);
         w.settle();
     }
@@ -186,48 +208,27 @@ void BM_SlowInfoLongestStall(benchmark::State& state)
         while (!status().startsWith(QStringLiteral("Opened")) && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
-        QEventLoop loop;
-        qint64 last = 0;
-        qint64 longest = 0;
-        qint64 lastCpu = ThreadCpuNs();
-        qint64 longestCpu = 0;
-        bool done = false;
-        QTimer tick;
-        tick.setInterval(0);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = ThreadCpuNs();
-            if (now - last > longest) {
-                longest = now - last;
-                longestCpu = cpu - lastCpu;
-            }
-            last = now;
-            lastCpu = cpu;
-            const QString text = status();
-            if (text.startsWith(QStringLiteral("Brick")) || text.contains(QLatin1String("\n")) ||
-                clock.elapsed() > 30000) {
-                done = clock.elapsed() <= 30000;
-                loop.quit();
-            }
-        });
-        QTimer::singleShot(0, [&] {
-            qobject_cast<QAbstractButton*>(host.dialogWindow(handle.load())->control(ui::IdInfo))
-                ->click();
-        });
-        clock.restart();
-        lastCpu = ThreadCpuNs();
-        tick.start();
-        loop.exec();
-        tick.stop();
+        const LoopStall stall = MeasureLoopStall(
+            [&] {
+                qobject_cast<QAbstractButton*>(
+                    host.dialogWindow(handle.load())->control(ui::IdInfo))
+                    ->click();
+            },
+            [&] {
+                const QString text = status();
+                return text.startsWith(QStringLiteral("Brick")) ||
+                       text.contains(QLatin1String("\n"));
+            },
+            30000);
         host.dialogWindow(handle.load())->close();
         thread.Wait();
-        if (!done) {
+        if (!stall.finished) {
             state.SkipWithError("the report did not come");
             return;
         }
-        const double ms = static_cast<double>(longest) / 1e6;
+        const double ms = stall.wallMs;
         longestMs = std::max(longestMs, ms);
-        busyMs = std::max(busyMs, static_cast<double>(longestCpu) / 1e6);
+        busyMs = std::max(busyMs, stall.cpuMs);
         state.SetIterationTime(ms / 1e3);
     }
     state.counters["worst_stall_ms"] = longestMs;
