@@ -13,11 +13,13 @@
 #include "platform/ExecutablePath.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/DialogWindow.h"
+#include "ui/qt/HostStyle.h"
 #include "ui/qt/QtHost.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    ui::HostStyle::Install(); // as the program's window looks
     if (argc != 2) {
         std::fprintf(stderr, "usage: harbor_screenshot OUTPUT.png\n");
         return 2;

@@ -203,18 +203,10 @@ QWidget* DialogWindow::makeControl(const ControlSpec& spec, QWidget* parent)
     case ControlKind::Label:
         widget = new QLabel(caption, parent);
         break;
-    case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(caption, parent);
-        // The title on the frame's top line, as the template draws it, rather than above the
-        // frame as some styles put it.
-        box->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.6em;"
-            " padding-top: 0.5em; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 6px; padding: 0 3px; }"));
-        widget = box;
+    case ControlKind::GroupBox:
+        // The host style draws its title on the frame's top line, as the template does.
+        widget = new QGroupBox(caption, parent);
         break;
-    }
     case ControlKind::Edit:
         widget = new QLineEdit(parent);
         break;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
+#include <QStyleOptionGroupBox>
 
 namespace ui {
 
@@ -67,6 +69,11 @@ private:
     QIcon icon_;
 };
 
+// Where a group box's title stands: this far in from the frame's left edge, with this much room
+// on either side of the text, where the frame line is left out.
+constexpr int kTitleIndent = 6;
+constexpr int kTitlePadding = 3;
+
 } // namespace
 
 HostStyle::HostStyle(const QString& key) : QProxyStyle(key) {}
@@ -88,6 +95,58 @@ QIcon HostStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
         return QIcon(new DeferredIconEngine(baseStyle(), which));
     }
     return QProxyStyle::standardIcon(which, option, widget);
+}
+
+QRect HostStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                SubControl part, const QWidget* widget) const
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || box == nullptr || (box->subControls & SC_GroupBoxCheckBox) != 0) {
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+    const QRect& whole = option->rect;
+    const int titleHeight = option->fontMetrics.height();
+    switch (part) {
+    case SC_GroupBoxLabel: {
+        const int width = option->fontMetrics.horizontalAdvance(box->text) + 2 * kTitlePadding;
+        return {whole.left() + kTitleIndent, whole.top(), width, titleHeight};
+    }
+    case SC_GroupBoxFrame:
+        // The frame's top line runs through the middle of the title.
+        return whole.adjusted(0, titleHeight / 2, 0, 0);
+    case SC_GroupBoxContents:
+        // Inside the frame line, below the title.
+        return whole.adjusted(1, titleHeight + 2, -1, -1);
+    default:
+        return {};
+    }
+}
+
+void HostStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   QPainter* painter, const QWidget* widget) const
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || box == nullptr || (box->subControls & SC_GroupBoxCheckBox) != 0) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+    const QRect title =
+        box->text.isEmpty() ? QRect() : subControlRect(control, option, SC_GroupBoxLabel, widget);
+    painter->save();
+    // The frame line is left out behind the title.
+    painter->setClipRegion(QRegion(option->rect).subtracted(title));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(option->palette.color(QPalette::Mid));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter->restore();
+    if (!title.isEmpty()) {
+        proxy()->drawItemText(painter, title.adjusted(kTitlePadding, 0, -kTitlePadding, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                              option->palette, (option->state & State_Enabled) != 0, box->text,
+                              QPalette::WindowText);
+    }
 }
 
 } // namespace ui

@@ -1,6 +1,12 @@
-// The style the window program runs with: the platform's own, except that the tool-bar
-// extension arrows are looked up when first painted instead of when their button is made.
+// The style the window program runs with: the platform's own, except for two things.
 //
+// Group boxes have their title on the frame's top line, as the dialog template draws them,
+// rather than above the frame as some styles put it. (A style sheet did this before; it made
+// Qt polish and paint every box and its children through the style-sheet style, 1.5-2 ms of
+// a start.)
+//
+// The tool-bar extension arrows are looked up when first painted instead of when their button
+// is made.
 // Every menu bar makes a hidden extension button at once, and the stock style fetches its
 // arrow from an image file, which has Qt load and ask every image-format plugin (and the
 // JPEG library) before falling back to its own PNG reader — a few milliseconds of start-up
@@ -22,6 +28,11 @@ public:
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
 };
 
 } // namespace ui
