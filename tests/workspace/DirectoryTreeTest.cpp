@@ -20,14 +20,11 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        top_ = new Directory();
-        top_->addRef();
+        (top_ = new Directory())->addRef();
     }
     void TearDown() override
     {
-        if (top_ != nullptr) {
-            EXPECT_EQ(top_->release(), nullptr);
-        }
+        EXPECT_TRUE(top_ == nullptr || top_->release() == nullptr);
         WorkspaceTest::TearDown();
     }
 
@@ -37,9 +34,8 @@ protected:
     static std::vector<std::string> names(Directory* directory)
     {
         std::vector<std::string> result;
-        std::int32_t index = 0;
         const char* name = nullptr;
-        while (directory->next(&index, &name) != nullptr) {
+        for (std::int32_t index = 0; directory->next(&index, &name) != nullptr;) {
             result.emplace_back(name);
         }
         return result;
@@ -55,21 +51,15 @@ TEST_F(DirectoryTree, PathsResolveDotsAndSlashesAndNamesAreWholeBytes)
     DirEnt* script = top_->find("Script");
     DirEnt* temp = top_->find("Script/Temp");
     EXPECT_EQ(PathOf(source), "/Script/Temp/source.txt");
-    const std::pair<const char*, DirEnt*> cases[] = {
-        {"", top_},
-        {"././.", top_},
-        {"Script//../Script/./..", top_},
-        {"Script/../Script/Temp", temp},
-        {"Script/Temp/source.txt/", source},
-        {"..", nullptr},
-        {"Script/Temp/source.txt/x", nullptr},
-        {"Script/Temp/Source.txt", nullptr},
-        {"Script/Temp/source.tx", nullptr},
-        {"Script/Temp/source.txt ", nullptr},
-    };
-    for (const auto& [path, found] : cases) {
-        EXPECT_EQ(top_->find(path), found) << path;
+    for (const char* path : {"", "././.", "Script//../Script/./.."}) {
+        EXPECT_EQ(top_->find(path), top_) << path;
     }
+    for (const char* path : {"..", "Script/Temp/source.txt/x", "Script/Temp/Source.txt",
+                             "Script/Temp/source.tx", "Script/Temp/source.txt "}) {
+        EXPECT_EQ(top_->find(path), nullptr) << path;
+    }
+    EXPECT_EQ(top_->find("Script/../Script/Temp"), temp);
+    EXPECT_EQ(top_->find("Script/Temp/source.txt/"), source);
     EXPECT_EQ(top_->find(nullptr), nullptr);
     EXPECT_EQ(temp->find(".."), script);
     EXPECT_EQ(temp->find("../../.."), nullptr);
