@@ -15,21 +15,11 @@ namespace {
 
 constexpr Long kTranslateError = static_cast<Long>(0xE0050C10u);
 
-int TSL_STDCALL SomeCallback(Long, void*, Long, ReaderWriter*)
-{
-    return 1;
-}
-
-class ScriptRunner : public SessionTest, public ::testing::WithParamInterface<bool> {
+class ScriptRunner : public SessionModeTest {
 protected:
-    // Memory or disk working files, by the test's parameter.
     BrickSession& openMode() { return GetParam() ? open() : openDisk(); }
 };
-
-INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& mode) {
-                             return mode.param ? "Memory" : "Disk";
-                         });
+INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Bool(), ScriptRunner::Name);
 
 // Each operation hands the library its text in the source file and the object file to
 // translate into, with the brick type and file types of its kind.
@@ -46,25 +36,18 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
         const char* text;
         DirEnt* entry;
     } cases[] = {
-        {"text",
-         [&](ReaderWriter** out) {
-             return s.TranslateText(5, 2, "short", out, nullptr, nullptr, nullptr);
-         },
-         5, 2, 4, "short", s.objectEntry()},
+        {"text", [&](ReaderWriter** out) { return TranslateText(s, 5, 2, "short", out); }, 5, 2, 4,
+         "short", s.objectEntry()},
         {"listing", [&](ReaderWriter** out) { return s.TranslateToCsv(4, "macro", out, nullptr); },
          4, 1, 7, "macro", s.objectEntry()},
         {"firmware", [&](ReaderWriter** out) { return s.CompileFirmware(image.c_str(), out); }, 6,
          5, 4, "S0 firmware image", s.firmwareEntry()},
-        {"file",
-         [&](ReaderWriter** out) {
-             return s.CompileFile(6, 1, host.c_str(), out, nullptr, nullptr, nullptr);
-         },
-         6, 1, 4, "first file", s.objectEntry()},
+        {"file", [&](ReaderWriter** out) { return CompileFile(s, 6, 1, host, out); }, 6, 1, 4,
+         "first file", s.objectEntry()},
     };
     // Without a place to put the handle it is released, not leaked (checked at tear-down); the
     // shorter texts that follow replace this one whole.
-    ASSERT_EQ(
-        s.TranslateText(6, 1, "a much longer script text", nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(TranslateText(s, 6, 1, "a much longer script text", nullptr), 0);
     lib().results[tessel::SlotTranslate] = 0x2005;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +66,7 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
     // the session's own source file.
     EXPECT_EQ(std::string(find("/Script/Firmware/Onyx2firm.kvo")->fileName()), image);
     EXPECT_EQ(std::string(find("/Script/Temp/source.txt")->fileName()), host);
-    ASSERT_EQ(s.TranslateText(6, 1, "editor text", nullptr, nullptr, nullptr, nullptr), 0x2005);
+    ASSERT_EQ(TranslateText(s, 6, 1, "editor text", nullptr), 0x2005);
     EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
     EXPECT_EQ(dir.read("First.onyx2"), "first file");
 
@@ -116,8 +99,7 @@ TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
 
     code = reinterpret_cast<ReaderWriter*>(0x1);
     const std::string missing = dir.path() + "missing.onyx2";
-    EXPECT_EQ(s.CompileFile(6, 1, missing.c_str(), &code, nullptr, nullptr, nullptr),
-              kTranslateError);
+    EXPECT_EQ(CompileFile(s, 6, 1, missing, &code), kTranslateError);
     EXPECT_EQ(code, nullptr);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
@@ -138,7 +120,7 @@ TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslated)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ReaderWriter* code = nullptr;
-        ASSERT_EQ(s.TranslateText(6, 4, c.text, &code, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(TranslateText(s, 6, 4, c.text, &code), 0);
         EXPECT_EQ(code->dirEnt(), s.sourceEntry());
         EXPECT_EQ(contentOf(code), c.text);
         EXPECT_EQ(BrickSession::ContentSize(code), c.size);
@@ -147,7 +129,7 @@ TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslated)
     }
     const std::string host = dir.write("prog.bin", "cmd a cmd b cmd c");
     ReaderWriter* code = nullptr;
-    EXPECT_EQ(s.CompileFile(6, 4, host.c_str(), &code, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CompileFile(s, 6, 4, host, &code), 0);
     EXPECT_EQ(std::string(code->dirEnt()->fileName()), host);
     EXPECT_EQ(BrickSession::CountCommands(code), 3);
     EXPECT_EQ(lib().calls[tessel::SlotTranslate].count, 0);
@@ -158,7 +140,7 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
 {
     BrickSession& s = openMode();
     ReaderWriter* code = nullptr;
-    ASSERT_EQ(s.TranslateText(6, 1, "sound 3", &code, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(TranslateText(s, 6, 1, "sound 3", &code), 0);
     lib().results[tessel::SlotExec] = 0x55;
     lib().resultNumber = -9;
     Long result = 0;
@@ -224,8 +206,7 @@ TEST_F(ScriptRunnerFiles, AWorkingFileTheDiskTakesOnlyPartOfFailsTheCall)
     Long result = 0;
     {
         testsupport::FullDisk disk;
-        result =
-            s.TranslateText(6, tessel::FileCode, text.c_str(), &code, nullptr, nullptr, nullptr);
+        result = TranslateText(s, 6, tessel::FileCode, text.c_str(), &code);
     }
     EXPECT_EQ(static_cast<std::uint32_t>(result), BrickSession::kWriteFailed);
     EXPECT_EQ(code, nullptr);

@@ -14,6 +14,23 @@
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
+inline int TSL_STDCALL SomeCallback(tessel::Long, void*, tessel::Long, ReaderWriter*)
+{
+    return 1;
+}
+
+// The runner's translations without a sink or extra files.
+inline tessel::Long TranslateText(session::BrickSession& s, tessel::Short brickType,
+                                  std::int32_t type, const char* text, ReaderWriter** out)
+{
+    return s.TranslateText(brickType, type, text, out, nullptr, nullptr, nullptr);
+}
+inline tessel::Long CompileFile(session::BrickSession& s, tessel::Short brickType,
+                                std::int32_t type, const std::string& host, ReaderWriter** out)
+{
+    return s.CompileFile(brickType, type, host.c_str(), out, nullptr, nullptr, nullptr);
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,17 +51,11 @@ protected:
     }
 
     // paths: further lines of [PATHS]; rest: further sections.
-    std::string writeSettings(const std::string& paths, const std::string& rest,
-                              const std::string& dll = testsupport::RecordingLibraryDirectory())
-    {
-        return dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
-    }
-
     session::BrickSession& open(const std::string& paths = "",
                                 const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
                                 const std::string& dll = testsupport::RecordingLibraryDirectory())
     {
-        settingsPath = writeSettings(paths, rest, dll);
+        settingsPath = dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
         session = std::make_unique<session::BrickSession>(settingsPath.c_str());
         return *session;
     }
@@ -56,10 +67,7 @@ protected:
         std::filesystem::create_directories(dir.path() + "fw");
         return "TEMP=" + dir.path() + "tmp/\nFIRMWARE=" + dir.path() + "fw/\n";
     }
-    session::BrickSession& openDisk(const std::string& rest = "")
-    {
-        return open(diskPaths(), rest);
-    }
+    session::BrickSession& openDisk() { return open(diskPaths(), ""); }
 
     static std::string contentOf(ReaderWriter* handle)
     {
@@ -83,4 +91,13 @@ protected:
     std::string settingsPath;
     std::unique_ptr<session::BrickSession> session;
     std::filesystem::path previousDirectory;
+};
+
+// Suites run once on memory (true) and once on disk working files.
+class SessionModeTest : public SessionTest, public ::testing::WithParamInterface<bool> {
+public:
+    static std::string Name(const ::testing::TestParamInfo<bool>& mode)
+    {
+        return mode.param ? "Memory" : "Disk";
+    }
 };

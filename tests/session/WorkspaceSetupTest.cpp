@@ -116,11 +116,9 @@ TEST_F(WorkspaceSetup, TwoSessionsOnOneWorkingFolderNeverShareTheirFiles)
               0u);
 
     ReaderWriter* code = nullptr;
-    ASSERT_EQ(first.TranslateText(6, tessel::FileCode, "first", &code, nullptr, nullptr, nullptr),
-              0);
+    ASSERT_EQ(TranslateText(first, 6, tessel::FileCode, "first", &code), 0);
     BrickSession::ReleaseReaderWriter(&code);
-    ASSERT_EQ(
-        second->TranslateText(6, tessel::FileCode, "second", &code, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(TranslateText(*second, 6, tessel::FileCode, "second", &code), 0);
     BrickSession::ReleaseReaderWriter(&code);
     EXPECT_EQ(dir.read("tmp/source.txt"), "first");
 
