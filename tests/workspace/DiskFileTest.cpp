@@ -28,28 +28,17 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
     dir.write("plain.txt", "abc");
     // Opened the ordinary way, a FIFO without a partner blocks for good.
     ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
-    struct Case {
-        std::string path;
-        const char* mode;
-    };
-    const Case cases[] = {
-        {"absent.txt", "r"},
-        {"sub", "r"}, // a directory is not a file, in any mode
-        {"sub", "w"},
-        {"sub", "r+"},
-        {"fifo", "r"},
-        {"fifo", "w"},
-        {"missing-folder/file.txt", "w"},
-        {"plain.txt", nullptr},
-        {"plain.txt", ""},
-        {"plain.txt", "rbbbbbbbbbbbbbb"}, // 15 letters do not fit the buffer
-        {"plain.txt", "r,ccs=UTF-8"},     // would make a wide stream
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path + " mode " + (c.mode != nullptr ? c.mode : "<null>"));
-        ReaderWriter* handle = openHandle(c.path);
+    // Name and mode (no mode without a blank): a directory is not a file in any mode; 15 letters
+    // do not fit the mode's buffer; ",ccs=" would make a wide stream.
+    for (const std::string c : {"absent.txt r", "sub r", "sub w", "sub r+", "fifo r", "fifo w",
+                                "missing-folder/file.txt w", "plain.txt", "plain.txt ",
+                                "plain.txt rbbbbbbbbbbbbbb", "plain.txt r,ccs=UTF-8"}) {
+        SCOPED_TRACE(c);
+        const std::size_t blank = c.find(' ');
+        const char* mode = blank == std::string::npos ? nullptr : c.c_str() + blank + 1;
+        ReaderWriter* handle = openHandle(c.substr(0, blank));
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(handle->open(c.mode), RwNotOpen);
+        EXPECT_EQ(handle->open(mode), RwNotOpen);
         char buffer[4] = {};
         EXPECT_EQ(handle->read(buffer, 4), 0);
         EXPECT_EQ(handle->write("abcd", 4), -1);
