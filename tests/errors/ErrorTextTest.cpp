@@ -7,10 +7,7 @@
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
-using errors::ErrorSink;
-using errors::GetErrorText;
-using errors::kErrorTextSize;
-using errors::StatusToError;
+using namespace errors;
 
 namespace {
 
