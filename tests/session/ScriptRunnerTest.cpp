@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 
 #include "SessionFixture.h"
 #include "errors/ErrorSink.h"
@@ -109,31 +110,45 @@ TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
 }
 
 // Code needs no translation: the file itself comes back, and its commands are counted.
-TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslated)
+TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslatedAndCountsItsCommands)
 {
     BrickSession& s = openMode();
-    const struct {
-        const char* text;
-        std::int32_t size;
-        std::int32_t commands;
-    } cases[] = {{"", 0, 0}, {"cmd 1,2;cmd 3", 13, 2}, {"cmdcmdcm d c md", 15, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        ReaderWriter* code = nullptr;
-        ASSERT_EQ(TranslateText(s, 6, 4, c.text, &code), 0);
+    ReaderWriter* code = nullptr;
+    const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
+        {"", 0, 0}, {"cmd 1,2;cmd 3", 13, 2}, {"cmdcmdcm d c md", 15, 2}};
+    for (const auto& [text, size, commands] : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(TranslateText(s, 6, 4, text, &code), 0);
         EXPECT_EQ(code->dirEnt(), s.sourceEntry());
-        EXPECT_EQ(contentOf(code), c.text);
-        EXPECT_EQ(BrickSession::ContentSize(code), c.size);
-        EXPECT_EQ(BrickSession::CountCommands(code), c.commands);
+        EXPECT_EQ(contentOf(code), text);
+        EXPECT_EQ(BrickSession::ContentSize(code), size);
+        EXPECT_EQ(BrickSession::CountCommands(code), commands);
         BrickSession::ReleaseReaderWriter(&code);
     }
     const std::string host = dir.write("prog.bin", "cmd a cmd b cmd c");
-    ReaderWriter* code = nullptr;
     EXPECT_EQ(CompileFile(s, 6, 4, host, &code), 0);
     EXPECT_EQ(std::string(code->dirEnt()->fileName()), host);
     EXPECT_EQ(BrickSession::CountCommands(code), 3);
     EXPECT_EQ(lib().calls[tessel::SlotTranslate].count, 0);
     BrickSession::ReleaseReaderWriter(&code);
+
+    code = s.CreateMemoryFile("bytes.bin", "/Extra/")->open(4);
+    ASSERT_EQ(code->openWrite(), RwOk);
+    code->write("cmd\0cmd cmd", 11);
+    code->close();
+    EXPECT_EQ(BrickSession::ContentSize(code), 11);
+    EXPECT_EQ(BrickSession::CountCommands(code), 1); // counting stops at the zero byte
+    BrickSession::ReleaseReaderWriter(&code);
+    EXPECT_EQ(BrickSession::CountCommands(nullptr), 0);
+
+    // Release keeps a handle others still hold.
+    code = s.sourceEntry()->open(1);
+    code->addRef();
+    ReaderWriter* mine = code;
+    BrickSession::ReleaseReaderWriter(&mine);
+    EXPECT_EQ(mine, code);
+    BrickSession::ReleaseReaderWriter(&mine);
+    EXPECT_EQ(mine, nullptr);
 }
 
 TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
@@ -156,47 +171,23 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
 
     // The result file reaches the library empty every time, and the caller receives it
     // whatever the result.
-    const struct {
-        const char* answer;
-        Long result;
-    } runs[] = {{"first answer, long", 0}, {"second", kTranslateError}};
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.answer);
-        std::snprintf(lib().resultText, sizeof lib().resultText, "%s", run.answer);
-        lib().results[tessel::SlotExec] = run.result;
+    const std::pair<const char*, Long> runs[] = {{"first answer, long", 0},
+                                                 {"second", kTranslateError}};
+    for (const auto& [answer, returns] : runs) {
+        SCOPED_TRACE(answer);
+        std::snprintf(lib().resultText, sizeof lib().resultText, "%s", answer);
+        lib().results[tessel::SlotExec] = returns;
         ReaderWriter* resultFile = nullptr;
-        EXPECT_EQ(s.ExecCode(1, nullptr, nullptr, &resultFile, nullptr, nullptr), run.result);
+        EXPECT_EQ(s.ExecCode(1, nullptr, nullptr, &resultFile, nullptr, nullptr), returns);
         EXPECT_EQ(lib().resultSizeOnEntry, 0);
         ASSERT_NE(resultFile, nullptr);
         EXPECT_EQ(resultFile->dirEnt(), s.resultEntry());
-        EXPECT_EQ(contentOf(resultFile), run.answer);
+        EXPECT_EQ(contentOf(resultFile), answer);
         BrickSession::ReleaseReaderWriter(&resultFile);
     }
 }
 
 class ScriptRunnerFiles : public SessionTest {};
-
-TEST_F(ScriptRunnerFiles, SizesAndCountsOfOddFilesAndHandles)
-{
-    BrickSession& s = open();
-    ReaderWriter* handle = s.CreateMemoryFile("bytes.bin", "/Extra/")->open(4);
-    ASSERT_EQ(handle->openWrite(), RwOk);
-    handle->write("cmd\0cmd cmd", 11);
-    handle->close();
-    EXPECT_EQ(BrickSession::ContentSize(handle), 11);
-    EXPECT_EQ(BrickSession::CountCommands(handle), 1); // counting stops at the zero byte
-    BrickSession::ReleaseReaderWriter(&handle);
-    EXPECT_EQ(BrickSession::CountCommands(nullptr), 0);
-
-    // Release keeps a handle others still hold.
-    handle = s.sourceEntry()->open(1);
-    handle->addRef();
-    ReaderWriter* mine = handle;
-    BrickSession::ReleaseReaderWriter(&mine);
-    EXPECT_EQ(mine, handle);
-    BrickSession::ReleaseReaderWriter(&mine);
-    EXPECT_EQ(mine, nullptr);
-}
 
 TEST_F(ScriptRunnerFiles, AWorkingFileTheDiskTakesOnlyPartOfFailsTheCall)
 {
