@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
@@ -16,16 +17,12 @@ std::string Text(std::uint32_t packed, IError* sink = nullptr)
     return GetErrorText(static_cast<std::int32_t>(packed), sink);
 }
 
-TEST(ErrorText, OneLineForEachKindOfCode)
+TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBuffer)
 {
     ErrorSink detail;
     detail.SetError(1, 5, "unexpected '}'");
     ErrorSink empty;
-    const struct {
-        std::uint32_t value;
-        IError* sink;
-        const char* text;
-    } cases[] = {
+    const std::tuple<std::uint32_t, IError*, const char*> cases[] = {
         {0x60000000u, nullptr, "Ok"},
         {0xE0050421u, nullptr, "Error (0xe0050421) from Tessel driver: IDSTATUS_RESULT_NOTOWER"},
         {0xA1000204u, nullptr, "Error (0xa1000204) from Wisp: unknown"},
@@ -48,19 +45,15 @@ TEST(ErrorText, OneLineForEachKindOfCode)
         {0xE0060006u, &empty, "Error (0xe0060006) from BLT: Unknown opcode"},
         {0xE1000204u, &detail, "Error (0xe1000204) from Wisp: Retry count exceeded"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Text(c.value, c.sink), c.text) << std::hex << c.value;
+    for (const auto& [value, sink, text] : cases) {
+        EXPECT_EQ(Text(value, sink), text) << std::hex << value;
     }
-}
 
-// Every packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's.
-TEST(ErrorText, ALongDetailFillsTheBufferExactly)
-{
-    ErrorSink sink;
-    sink.SetError(0, 0, std::string(300, 'z').c_str());
-    // The sink keeps 255 characters; a text with a long detail fills the buffer exactly.
-    EXPECT_EQ(std::string(sink.GetText()), std::string(255, 'z'));
-    const std::string cut = Text(0xE0060006u, &sink);
+    // The sink keeps 255 characters; a text with a long detail fills the buffer exactly (every
+    // packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's).
+    detail.SetError(0, 0, std::string(300, 'z').c_str());
+    EXPECT_EQ(std::string(detail.GetText()), std::string(255, 'z'));
+    const std::string cut = Text(0xE0060006u, &detail);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
 }

@@ -10,7 +10,7 @@ constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.tx
 
 class WorkspaceSetup : public SessionTest {};
 
-TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThem)
+TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedAndASecondBuildChangesNothing)
 {
     BrickSession& s = open();
     EXPECT_TRUE(s.memFiles());
@@ -22,6 +22,15 @@ TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThe
     EXPECT_EQ(s.sourceEntry(), find("/Script/Temp/source.txt"));
     EXPECT_EQ(s.objectEntry(), find("/Script/Temp/object.txt"));
     EXPECT_EQ(s.firmwareEntry(), find("/Script/Temp/firmware.txt"));
+    DirEnt* root = s.root();
+    const std::int64_t live = workspace::LiveObjectCount();
+    const std::string other =
+        dir.write("other.ini", "[DEBUG]\nMEMFILES=FALSE\n[HEADERS]\nx=extra.h\n");
+    EXPECT_FALSE(s.BuildWorkspace(other.c_str()));
+    EXPECT_EQ(s.root(), root);
+    EXPECT_TRUE(s.memFiles());
+    EXPECT_EQ(find("/Script/Include/extra.h"), nullptr);
+    EXPECT_EQ(workspace::LiveObjectCount(), live);
 
     BrickSession& d = openDisk();
     EXPECT_FALSE(d.memFiles());
@@ -69,20 +78,6 @@ TEST_F(WorkspaceSetup, HeadersAreMountedUnderLowerCaseNamesOnly)
     open("", headers + "[DEBUG]\nMEMFILES=TRUE\n");
     EXPECT_NE(find("/Script/Include/h0.h"), nullptr);
     EXPECT_EQ(find("/Script/Include/h199.h"), nullptr);
-}
-
-TEST_F(WorkspaceSetup, SecondBuildChangesNothing)
-{
-    BrickSession& s = open();
-    DirEnt* root = s.root();
-    const std::int64_t live = workspace::LiveObjectCount();
-    const std::string other =
-        dir.write("other.ini", "[DEBUG]\nMEMFILES=FALSE\n[HEADERS]\nx=extra.h\n");
-    EXPECT_FALSE(s.BuildWorkspace(other.c_str()));
-    EXPECT_EQ(s.root(), root);
-    EXPECT_TRUE(s.memFiles());
-    EXPECT_EQ(find("/Script/Include/extra.h"), nullptr);
-    EXPECT_EQ(workspace::LiveObjectCount(), live);
 }
 
 TEST_F(WorkspaceSetup, LinkingFilesLowerCasesDiskNamesAndRefusesTakenOrEmptyNames)
