@@ -8,8 +8,7 @@
 #include "session/SessionRecord.h"
 #include "testlib/TestSupport.h"
 
-using session::RecordEntry;
-using session::SessionRecord;
+using namespace session;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "WorkspaceFixture.h"
@@ -89,23 +90,15 @@ TEST_F(DirectoryTree, NextComponentResultsAndCursor)
 {
     top_->insert("pad", newFile());
     top_->insert("name", newFile());
-    const std::int32_t none = top_->slotCount();
-    const struct {
-        const char* path;
-        std::int32_t result;
-        std::size_t advance;
-    } cases[] = {{"", none, 0},
-                 {"///x", Directory::kRoot, 3},
-                 {".//x", Directory::kCurrent, 3},
-                 {"../x", Directory::kParent, 3},
-                 {".x", none, 0},
-                 {"name//rest", 1, 6},
-                 {"nam", none, 0},
-                 {"names", none, 0}};
-    for (const auto& c : cases) {
-        const char* cursor = c.path;
-        EXPECT_EQ(top_->nextComponent(&cursor), c.result) << c.path;
-        EXPECT_EQ(static_cast<std::size_t>(cursor - c.path), c.advance) << c.path;
+    const std::int32_t none = top_->slotCount(), root = Directory::kRoot;
+    const std::int32_t here = Directory::kCurrent, up = Directory::kParent;
+    const std::tuple<const char*, std::int32_t, std::size_t> cases[] = {
+        {"", none, 0},   {"///x", root, 3},    {".//x", here, 3}, {"../x", up, 3},
+        {".x", none, 0}, {"name//rest", 1, 6}, {"nam", none, 0},  {"names", none, 0}};
+    for (const auto& [path, result, advance] : cases) {
+        const char* cursor = path;
+        EXPECT_EQ(top_->nextComponent(&cursor), result) << path;
+        EXPECT_EQ(static_cast<std::size_t>(cursor - path), advance) << path;
     }
     EXPECT_EQ(top_->nextComponent(nullptr), none);
 }
@@ -182,7 +175,7 @@ TEST_F(DirectoryTree, FailedInsertDisposesOnlyUnheldEntries)
     opened->release();
 }
 
-TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndMovesWhenItGoes)
+TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndRemovingReleasesWhatOnlyItHeld)
 {
     DirEnt* file = newFile();
     top_->insert("A/file", file);
@@ -205,10 +198,8 @@ TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndMovesWhenItGoes)
     top_->insert("D/Link", top_->find("C/Shared"));
     ASSERT_TRUE(top_->remove("C"));
     EXPECT_EQ(PathOf(top_->find("D/Link/file")), "/D/Link/file");
-}
 
-TEST_F(DirectoryTree, RemovingADirectoryReleasesWhatOnlyItHeld)
-{
+    // Removing a directory releases what only it held.
     top_->insert("Gone/a.txt", newFile());
     top_->insert("Gone/Deeper/b.txt", newFile());
     DirEnt* kept = newFile();
