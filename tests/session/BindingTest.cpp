@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "SessionFixture.h"
@@ -78,20 +79,16 @@ TEST_F(Binding, WithoutUsableLibraryEveryMethodReportsLinkFailure)
     dir.write("junk/Tessel.dll", std::string(3000, '\x7f'));
     std::string unjoined = testsupport::RecordingLibraryDirectory();
     unjoined.pop_back(); // ".../testlib" + "Tessel.dll" names no file
-    const struct {
-        const char* what;
-        std::string directory;
-        bool loads;
-    } cases[] = {
+    const std::tuple<const char*, std::string, bool> cases[] = {
         {"no file", dir.path() + "nothing-here/", false},
         {"not a shared object", dir.path() + "junk/", false},
         {"directory without trailing separator", unjoined, false},
         {"no export table", testsupport::BareLibraryDirectory(), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        BrickSession& s = open("", "[DEBUG]\nMEMFILES=TRUE\n", c.directory);
-        EXPECT_EQ(s.libraryLoaded(), c.loads);
+    for (const auto& [what, directory, loads] : cases) {
+        SCOPED_TRACE(what);
+        BrickSession& s = open("", "[DEBUG]\nMEMFILES=TRUE\n", directory);
+        EXPECT_EQ(s.libraryLoaded(), loads);
         const std::vector<Method> all = methods();
         for (int slot = 0; slot < tessel::SlotCount; ++slot) {
             if (all[slot].call) {

@@ -29,38 +29,32 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
     BrickSession& s = openMode();
     const std::string image = dir.write("Firm0309.kvo", "S0 firmware image");
     const std::string host = dir.write("First.onyx2", "first file");
-    using Operation = std::function<Long(ReaderWriter**)>;
-    const struct {
-        const char* what;
-        Operation operation;
-        Long brickType, sourceType, targetType;
-        const char* text;
-        DirEnt* entry;
-    } cases[] = {
-        {"text", [&](ReaderWriter** out) { return TranslateText(s, 5, 2, "short", out); }, 5, 2, 4,
-         "short", s.objectEntry()},
-        {"listing", [&](ReaderWriter** out) { return s.TranslateToCsv(4, "macro", out, nullptr); },
-         4, 1, 7, "macro", s.objectEntry()},
-        {"firmware", [&](ReaderWriter** out) { return s.CompileFirmware(image.c_str(), out); }, 6,
-         5, 4, "S0 firmware image", s.firmwareEntry()},
-        {"file", [&](ReaderWriter** out) { return CompileFile(s, 6, 1, host, out); }, 6, 1, 4,
-         "first file", s.objectEntry()},
-    };
+    // What, the brick type, source and target types, the text, its target file, the operation.
+    const std::tuple<const char*, Long, Long, Long, const char*, DirEnt*,
+                     std::function<Long(ReaderWriter**)>>
+        cases[] = {{"text", 5, 2, 4, "short", s.objectEntry(),
+                    [&](auto out) { return TranslateText(s, 5, 2, "short", out); }},
+                   {"listing", 4, 1, 7, "macro", s.objectEntry(),
+                    [&](auto out) { return s.TranslateToCsv(4, "macro", out, nullptr); }},
+                   {"firmware", 6, 5, 4, "S0 firmware image", s.firmwareEntry(),
+                    [&](auto out) { return s.CompileFirmware(image.c_str(), out); }},
+                   {"file", 6, 1, 4, "first file", s.objectEntry(),
+                    [&](auto out) { return CompileFile(s, 6, 1, host, out); }}};
     // Without a place to put the handle it is released, not leaked (checked at tear-down); the
     // shorter texts that follow replace this one whole.
     ASSERT_EQ(TranslateText(s, 6, 1, "a much longer script text", nullptr), 0);
     lib().results[tessel::SlotTranslate] = 0x2005;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, brickType, sourceType, targetType, text, entry, operation] : cases) {
+        SCOPED_TRACE(what);
         ReaderWriter* code = nullptr;
-        EXPECT_EQ(c.operation(&code), 0x2005);
+        EXPECT_EQ(operation(&code), 0x2005);
         ASSERT_NE(code, nullptr);
-        EXPECT_EQ(code->dirEnt(), c.entry);
-        EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], c.brickType);
-        EXPECT_EQ(lib().sourceType, c.sourceType);
-        EXPECT_EQ(lib().targetType, c.targetType);
-        EXPECT_STREQ(lib().sourceText, c.text);
-        EXPECT_EQ(contentOf(code), std::string("cmd ") + c.text);
+        EXPECT_EQ(code->dirEnt(), entry);
+        EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], brickType);
+        EXPECT_EQ(lib().sourceType, sourceType);
+        EXPECT_EQ(lib().targetType, targetType);
+        EXPECT_STREQ(lib().sourceText, text);
+        EXPECT_EQ(contentOf(code), std::string("cmd ") + text);
         BrickSession::ReleaseReaderWriter(&code);
     }
     // The linked host files are read, never written, and the editor's text goes back into
