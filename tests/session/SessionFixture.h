@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,7 +40,6 @@ protected:
         ASSERT_EQ(workspace::LiveObjectCount(), 0);
         // A disk-mode workspace without PATHS names its files relative to the current
         // directory; run in the scratch directory so no test writes into the source tree.
-        previousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
     }
 
@@ -69,16 +69,14 @@ protected:
     }
     session::BrickSession& openDisk() { return open(diskPaths(), ""); }
 
+    // What the handle's file holds, read in one go from its start.
     static std::string contentOf(ReaderWriter* handle)
     {
-        std::string text;
+        std::string text(1 << 20, '\0');
         if (!(handle->openRead() == RwOk)) {
             return "<unreadable>";
         }
-        char buffer[512];
-        for (std::int32_t got; (got = handle->read(buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
+        text.resize(static_cast<std::size_t>(std::max(0, handle->read(text.data(), 1 << 20))));
         handle->close();
         return text;
     }
@@ -90,7 +88,7 @@ protected:
     testsupport::TempDirectory dir;
     std::string settingsPath;
     std::unique_ptr<session::BrickSession> session;
-    std::filesystem::path previousDirectory;
+    std::filesystem::path previousDirectory = std::filesystem::current_path();
 };
 
 // Suites run once on memory (true) and once on disk working files.
