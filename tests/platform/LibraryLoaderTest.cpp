@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LibraryLoader, ResolvesDecoratedNamesThroughTheTableAndPlainSymbolsDirectly)
+TEST(LibraryLoader, ResolvesThroughTheTableOrDirectlyAndFindsABareNameBesideTheProgram)
 {
     platform::LibraryLoader loader;
     ASSERT_TRUE(loader.Load((testsupport::RecordingLibraryDirectory() + "Tessel.dll").c_str()))
@@ -25,19 +25,16 @@ TEST(LibraryLoader, ResolvesDecoratedNamesThroughTheTableAndPlainSymbolsDirectly
     ASSERT_TRUE(bare.Load((testsupport::BareLibraryDirectory() + "Tessel.dll").c_str()));
     EXPECT_EQ(bare.Resolve(tessel::kExportNames[tessel::SlotExec]), nullptr);
     EXPECT_NE(bare.Resolve("testlib_plain_symbol"), nullptr);
-}
 
-TEST(LibraryLoader, BareNameIsFoundBesideTheExecutable)
-{
-    // No system search would find this name: only the program's own folder holds it.
+    // A bare name no system search would find: only the program's own folder holds it.
     const std::string beside = platform::ExecutableDirectory() + "harbor-loader-test.so";
     std::filesystem::copy_file(testsupport::RecordingLibraryDirectory() + "Tessel.dll", beside,
                                std::filesystem::copy_options::overwrite_existing);
-    platform::LibraryLoader loader;
-    const bool loaded = loader.Load("harbor-loader-test.so");
+    platform::LibraryLoader besideLoader;
+    const bool loaded = besideLoader.Load("harbor-loader-test.so");
     std::filesystem::remove(beside);
-    ASSERT_TRUE(loaded) << loader.lastError();
-    EXPECT_NE(loader.Resolve("testlib_plain_symbol"), nullptr);
+    ASSERT_TRUE(loaded) << besideLoader.lastError();
+    EXPECT_NE(besideLoader.Resolve("testlib_plain_symbol"), nullptr);
 }
 
 // A library cut short would be mapped and kill the test with SIGBUS at the first touch of a

@@ -49,7 +49,7 @@ protected:
     std::uint32_t length = 0; // returned by the last read
 };
 
-TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
+TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedRegularFilesOnlySoFar)
 {
     // What, the file, section, key and the value read.
     const std::tuple<const char*, std::string, const char*, const char*, const char*> cases[] = {
@@ -78,10 +78,7 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
         path = dir.write("a.ini", content);
         EXPECT_EQ(value(section, key), expected);
     }
-}
 
-TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
-{
     path = dir.write("a.ini", "[S]\nk=v\n");
     EXPECT_EQ(value("S", "other", nullptr), "");
     // A FIFO without a writer would block the read for good, a device never end.

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
+TEST(SessionRecord, TheOldestEntryGoesWholeAndIsCountedAndAFailedSaveLosesNothing)
 {
     SessionRecord record;
     record.FixTime();
@@ -30,15 +30,9 @@ TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
     const std::string text = record.Text();
     EXPECT_NE(text.find("Entries: 10000 kept, 1 older dropped\n"), std::string::npos);
     EXPECT_EQ(text.find("entry 1\n"), std::string::npos);
-}
 
-TEST(SessionRecordFile, AFailedSaveLosesNothing)
-{
     testsupport::TempDirectory dir;
     const fs::path root = dir.path();
-    SessionRecord record;
-    record.FixTime();
-    record.Status("Tested OK");
 
     // A folder in place of the file, and a folder that is a file: both refused, and the
     // folder holds nothing afterwards (no half-written file beside the target).
@@ -56,9 +50,6 @@ TEST(SessionRecordFile, AFailedSaveLosesNothing)
     const fs::path target = root / "session.log";
     const std::string older = "an older log: " + std::string(4096, 'x');
     dir.write("session.log", older);
-    for (int i = 0; i < 300; ++i) {
-        record.Status("Downloading");
-    }
     bool written = true;
     {
         testsupport::FullDisk disk;

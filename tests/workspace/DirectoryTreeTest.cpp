@@ -86,7 +86,7 @@ TEST_F(DirectoryTree, PathsResolveDotsAndSlashesAndNamesAreWholeBytes)
     EXPECT_EQ(top_->find("Script/Temp/source.txt"), nullptr);
 }
 
-TEST_F(DirectoryTree, NextComponentResultsAndCursor)
+TEST_F(DirectoryTree, NextComponentResultsAndCursorAndLongPathsAndDeepTreesAreSafe)
 {
     top_->insert("pad", newFile());
     top_->insert("name", newFile());
@@ -101,12 +101,9 @@ TEST_F(DirectoryTree, NextComponentResultsAndCursor)
         EXPECT_EQ(static_cast<std::size_t>(cursor - path), advance) << path;
     }
     EXPECT_EQ(top_->nextComponent(nullptr), none);
-}
 
-// find and remove loop rather than recurse, and insert stops at the depth limit, so that
-// neither a long path nor taking a deep tree apart can run the stack dry.
-TEST_F(DirectoryTree, LongPathsAndDeepTreesAreSafe)
-{
+    // find and remove loop rather than recurse, and insert stops at the depth limit, so that
+    // neither a long path nor taking a deep tree apart can run the stack dry.
     DirEnt* file = newFile();
     top_->insert("a/f", file);
     std::string dots, wandering, deep;

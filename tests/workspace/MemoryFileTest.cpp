@@ -137,7 +137,7 @@ TEST_F(MemoryFile, SeeksStayWithinTheDataAndSetSizeHidesBytes)
     handle->release();
 }
 
-TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingOnEitherKind)
+TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingAndHandlesAndClonesShareTheBytes)
 {
     for (DirEnt* entry : std::initializer_list<DirEnt*>{entry_, text_}) {
         ReaderWriter* handle = entry->open(0);
@@ -154,10 +154,7 @@ TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingOnEitherKind)
         EXPECT_EQ(stored(handle), before);
         handle->release();
     }
-}
 
-TEST_F(MemoryFile, HandlesAndClonesShareTheBytesWithOwnPositions)
-{
     ReaderWriter* first = entry_->open(1);
     ReaderWriter* second = entry_->open(2);
     Put(first, "shared");
