@@ -23,36 +23,32 @@ protected:
         std::vector<std::int64_t> numbers = {};
         std::vector<const void*> pointers = {};
     };
-    std::vector<Method> methods()
+    std::vector<Method> methods(BrickSession* s)
     {
         const void* callback = reinterpret_cast<const void*>(&SomeCallback);
         return {
-            {[this] { return session->Initialise(); }},
-            {[this] { return session->Terminate(); }},
-            {[this] { return session->FindPort(text, 260); }, {260}, {text}},
-            {[this] { return session->Create(kPort); }, {}, {kPort}},
-            {[this] { return session->Destroy(-2147483647 - 1); }, {-2147483647LL - 1}, {}},
-            {[this] { return session->FindBrick(0x1234, &value, &extra); },
-             {0x1234},
-             {&value, &extra}},
-            {[this] { return session->Status(5, 3, text, 80); }, {5, 3, 80}, {text}},
-            {[this] { return session->Set(0x7FFFFFFF, 15, -32768); }, {0x7FFFFFFF, 15, -32768}, {}},
-            {[this] { return session->Get(9, 1, &value, text, 40); }, {9, 1, 40}, {&value, text}},
+            {[&, s] { return s->Initialise(); }},
+            {[&, s] { return s->Terminate(); }},
+            {[&, s] { return s->FindPort(text, 260); }, {260}, {text}},
+            {[&, s] { return s->Create(kPort); }, {}, {kPort}},
+            {[&, s] { return s->Destroy(-2147483647 - 1); }, {-2147483647LL - 1}, {}},
+            {[&, s] { return s->FindBrick(0x1234, &value, &extra); }, {0x1234}, {&value, &extra}},
+            {[&, s] { return s->Status(5, 3, text, 80); }, {5, 3, 80}, {text}},
+            {[&, s] { return s->Set(0x7FFFFFFF, 15, -32768); }, {0x7FFFFFFF, 15, -32768}, {}},
+            {[&, s] { return s->Get(9, 1, &value, text, 40); }, {9, 1, 40}, {&value, text}},
             {nullptr},
-            {[this] { return session->Translate(2, io[0], io[1], nullptr, io[2], io[3]); },
+            {[&, s] { return s->Translate(2, io[0], io[1], nullptr, io[2], io[3]); },
              {2},
              {io[0], io[1], nullptr, io[2], io[3]}},
-            {[this] {
-                 return session->Exec(12, nullptr, &result, nullptr, SomeCallback, &context);
-             },
+            {[&, s] { return s->Exec(12, nullptr, &result, nullptr, SomeCallback, &context); },
              {12},
              {nullptr, &result, nullptr, callback, &context}},
-            {[this] { return session->Download(11, kSomeHandle, SomeCallback, &context); },
+            {[&, s] { return s->Download(11, kSomeHandle, SomeCallback, &context); },
              {11},
              {kSomeHandle, callback, &context}},
-            {[this] { return session->Info(6, 18, &value); }, {6, 18}, {&value}},
-            {[this] { return session->FindFirst(3, &value, text, 260); }, {3, 260}, {&value, text}},
-            {[this] { return session->FindNext(4, &value, text, 260); }, {4, 260}, {&value, text}},
+            {[&, s] { return s->Info(6, 18, &value); }, {6, 18}, {&value}},
+            {[&, s] { return s->FindFirst(3, &value, text, 260); }, {3, 260}, {&value, text}},
+            {[&, s] { return s->FindNext(4, &value, text, 260); }, {4, 260}, {&value, text}},
         };
     }
 
@@ -89,7 +85,7 @@ TEST_F(Binding, WithoutUsableLibraryEveryMethodReportsLinkFailure)
         SCOPED_TRACE(what);
         BrickSession& s = open("", "[DEBUG]\nMEMFILES=TRUE\n", directory);
         EXPECT_EQ(s.libraryLoaded(), loads);
-        const std::vector<Method> all = methods();
+        const std::vector<Method> all = methods(session.get());
         for (int slot = 0; slot < tessel::SlotCount; ++slot) {
             if (all[slot].call) {
                 EXPECT_EQ(all[slot].call(), missingResult(slot)) << tessel::kExportNames[slot];
@@ -113,7 +109,7 @@ TEST_F(Binding, OnlyTheMissingSlotFails)
             lib().results[slot] = 1000 + slot;
         }
         open();
-        const std::vector<Method> all = methods();
+        const std::vector<Method> all = methods(session.get());
         for (int slot = 0; slot < tessel::SlotCount; ++slot) {
             if (all[slot].call) {
                 const int before = lib().calls[slot].count;
@@ -142,7 +138,7 @@ TEST_F(Binding, ArgumentsAndOutParametersPassUnchanged)
     io[1] = s.objectEntry()->open(4);
     io[2] = s.resultEntry()->open(0);
     io[3] = s.firmwareEntry()->open(0);
-    const std::vector<Method> all = methods();
+    const std::vector<Method> all = methods(session.get());
     for (int slot = tessel::SlotFindPort; slot < tessel::SlotCount; ++slot) {
         const Method& m = all[slot];
         if (m.call) {

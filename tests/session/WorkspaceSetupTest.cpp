@@ -50,7 +50,7 @@ TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedAndASecondBuildChangesN
     EXPECT_STREQ(bare.firmwareEntry()->fileName(), "firmware.txt");
 }
 
-TEST_F(WorkspaceSetup, HeadersAreMountedUnderLowerCaseNamesOnly)
+TEST_F(WorkspaceSetup, HeadersAndLinkedFilesAreMountedUnderLowerCaseNamesOnly)
 {
     std::filesystem::create_directories(dir.path() + "Include");
     dir.write("Include/Onyx2MLT.h", "#define ONYX 2\n");
@@ -75,14 +75,11 @@ TEST_F(WorkspaceSetup, HeadersAreMountedUnderLowerCaseNamesOnly)
     for (int i = 0; i < 200; ++i) {
         headers += "key" + std::to_string(i) + "=h" + std::to_string(i) + ".h\n";
     }
-    open("", headers + "[DEBUG]\nMEMFILES=TRUE\n");
+    BrickSession& s = open("", headers + "[DEBUG]\nMEMFILES=TRUE\n");
     EXPECT_NE(find("/Script/Include/h0.h"), nullptr);
     EXPECT_EQ(find("/Script/Include/h199.h"), nullptr);
-}
 
-TEST_F(WorkspaceSetup, LinkingFilesLowerCasesDiskNamesAndRefusesTakenOrEmptyNames)
-{
-    BrickSession& s = open();
+    // Linked disk files take lower-case names too; taken or empty names are refused.
     DirEnt* disk = s.MountDiskFile("Data.TXT", "/Host/Dir", "/Extra/");
     ASSERT_NE(disk, nullptr);
     EXPECT_EQ(find("/Extra/data.txt"), disk);

@@ -54,7 +54,7 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
     handle->release();
 }
 
-TEST_F(DiskFile, BytesPassUnchangedAndWriteEmptiesWhileAppendKeeps)
+TEST_F(DiskFile, BytesPassUnchangedWriteEmptiesAppendKeepsAndUpdatesKeepTheFileAndPosition)
 {
     dir.write("data.bin", "old content");
     ReaderWriter* handle = openHandle("data.bin");
@@ -73,14 +73,10 @@ TEST_F(DiskFile, BytesPassUnchangedAndWriteEmptiesWhileAppendKeeps)
     EXPECT_EQ(handle->write("tail", 4), 4);
     handle->close();
     EXPECT_EQ(dir.read("data.bin"), "headtail");
-    handle->release();
-}
 
-// A stream open for update must be repositioned between a read and a write; the handle does it.
-TEST_F(DiskFile, SeeksSizeAndUpdatesKeepTheHostFileAndPosition)
-{
-    dir.write("update.txt", "abcdef" + std::string(94, 'h'));
-    ReaderWriter* handle = openHandle("update.txt");
+    // A stream open for update must be repositioned between a read and a write; the handle
+    // does it.
+    dir.write("data.bin", "abcdef" + std::string(94, 'h'));
     ASSERT_EQ(handle->open("r+"), RwOk);
     EXPECT_EQ(Take(handle, 2), "ab");
     EXPECT_EQ(handle->write("XY", 2), 2);
@@ -93,7 +89,7 @@ TEST_F(DiskFile, SeeksSizeAndUpdatesKeepTheHostFileAndPosition)
     EXPECT_EQ(handle->setSize(-1), RwOutOfRange);
     EXPECT_EQ(handle->size(), 100) << "the host file keeps its length";
     handle->close();
-    EXPECT_EQ(dir.read("update.txt").substr(0, 6), "abXYef");
+    EXPECT_EQ(dir.read("data.bin").substr(0, 6), "abXYef");
     handle->release();
 }
 
