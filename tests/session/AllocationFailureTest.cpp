@@ -40,10 +40,6 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 namespace {
 
-using tessel::Long;
-
-using session::BrickSession;
-
 class AllocationFailure : public SessionModeTest {
 protected:
     void TearDown() override

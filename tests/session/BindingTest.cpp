@@ -4,10 +4,7 @@
 
 #include "SessionFixture.h"
 
-using tessel::Long;
 using tessel::Short;
-
-using session::BrickSession;
 
 namespace {
 

@@ -5,12 +5,7 @@
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
-using tessel::Long;
-
-using session::BrickSession;
-
-using errors::ErrorSink;
-using errors::GetErrorText;
+using namespace errors;
 
 namespace {
 

@@ -15,19 +15,22 @@
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
-inline int TSL_STDCALL SomeCallback(tessel::Long, void*, tessel::Long, ReaderWriter*)
+using session::BrickSession;
+using tessel::Long;
+
+inline int TSL_STDCALL SomeCallback(Long, void*, Long, ReaderWriter*)
 {
     return 1;
 }
 
 // The runner's translations without a sink or extra files.
-inline tessel::Long TranslateText(session::BrickSession& s, tessel::Short brickType,
-                                  std::int32_t type, const char* text, ReaderWriter** out)
+inline Long TranslateText(BrickSession& s, tessel::Short brickType, std::int32_t type,
+                          const char* text, ReaderWriter** out)
 {
     return s.TranslateText(brickType, type, text, out, nullptr, nullptr, nullptr);
 }
-inline tessel::Long CompileFile(session::BrickSession& s, tessel::Short brickType,
-                                std::int32_t type, const std::string& host, ReaderWriter** out)
+inline Long CompileFile(BrickSession& s, tessel::Short brickType, std::int32_t type,
+                        const std::string& host, ReaderWriter** out)
 {
     return s.CompileFile(brickType, type, host.c_str(), out, nullptr, nullptr, nullptr);
 }
@@ -51,12 +54,12 @@ protected:
     }
 
     // paths: further lines of [PATHS]; rest: further sections.
-    session::BrickSession& open(const std::string& paths = "",
-                                const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
-                                const std::string& dll = testsupport::RecordingLibraryDirectory())
+    BrickSession& open(const std::string& paths = "",
+                       const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
+                       const std::string& dll = testsupport::RecordingLibraryDirectory())
     {
         settingsPath = dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
-        session = std::make_unique<session::BrickSession>(settingsPath.c_str());
+        session = std::make_unique<BrickSession>(settingsPath.c_str());
         return *session;
     }
 
@@ -67,7 +70,7 @@ protected:
         std::filesystem::create_directories(dir.path() + "fw");
         return "TEMP=" + dir.path() + "tmp/\nFIRMWARE=" + dir.path() + "fw/\n";
     }
-    session::BrickSession& openDisk() { return open(diskPaths(), ""); }
+    BrickSession& openDisk() { return open(diskPaths(), ""); }
 
     // What the handle's file holds, read in one go from its start.
     static std::string contentOf(ReaderWriter* handle)
@@ -87,7 +90,7 @@ protected:
     testsupport::RecordingLibrary library;
     testsupport::TempDirectory dir;
     std::string settingsPath;
-    std::unique_ptr<session::BrickSession> session;
+    std::unique_ptr<BrickSession> session;
     std::filesystem::path previousDirectory = std::filesystem::current_path();
 };
 

@@ -1,8 +1,6 @@
 #include "SessionFixture.h"
 #include "workspace/Directory.h"
 
-using session::BrickSession;
-
 namespace {
 
 constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.txt", "opal.txt",

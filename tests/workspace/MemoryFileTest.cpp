@@ -38,11 +38,8 @@ protected:
     // The stored bytes, whatever the handle's kind.
     static std::string stored(ReaderWriter* handle)
     {
-        std::string bytes(static_cast<std::size_t>(handle->size()), '\0');
-        std::int32_t position = 0;
-        static_cast<MemoryReaderWriter*>(handle)->block()->read(position, bytes.data(),
-                                                                handle->size());
-        return bytes;
+        MemoryBlock* block = static_cast<MemoryReaderWriter*>(handle)->block();
+        return std::string(reinterpret_cast<char*>(block->bytes()), block->size());
     }
 
     MemoryBlock* block_ = nullptr;
