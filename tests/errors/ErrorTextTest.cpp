@@ -17,7 +17,7 @@ std::string Text(std::uint32_t packed, IError* sink = nullptr)
     return GetErrorText(static_cast<std::int32_t>(packed), sink);
 }
 
-TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBuffer)
+TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBufferAndTheSinkKeepsItsText)
 {
     ErrorSink detail;
     detail.SetError(1, 5, "unexpected '}'");
@@ -56,18 +56,15 @@ TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBuffer)
     const std::string cut = Text(0xE0060006u, &detail);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
-}
 
-TEST(ErrorSink, ResetKeepsTheTextAndANullTextKeepsTheEarlierOne)
-{
-    ErrorSink sink;
-    static_cast<IError&>(sink).SetError(16, 42, "count");
-    sink.Reset();
-    EXPECT_EQ(sink.GetValue(), 0);
-    EXPECT_EQ(sink.GetPosition(), 0);
-    sink.SetError(1, 7, nullptr);
-    EXPECT_EQ(sink.GetPosition(), 7);
-    EXPECT_STREQ(sink.GetText(), "count");
+    // The sink's reset keeps the text, and a null text keeps the earlier one.
+    static_cast<IError&>(empty).SetError(16, 42, "count");
+    empty.Reset();
+    EXPECT_EQ(empty.GetValue(), 0);
+    EXPECT_EQ(empty.GetPosition(), 0);
+    empty.SetError(1, 7, nullptr);
+    EXPECT_EQ(empty.GetPosition(), 7);
+    EXPECT_STREQ(empty.GetText(), "count");
 }
 
 TEST(StatusToError, MapsTheBrickStatusNumbers)

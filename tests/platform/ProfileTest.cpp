@@ -51,7 +51,6 @@ protected:
 
 TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedRegularFilesOnlySoFar)
 {
-    // What, the file, section, key and the value read.
     const std::tuple<const char*, std::string, const char*, const char*, const char*> cases[] = {
         {"names in any case", "[Paths]\nDll = /opt/tessel/ \n", "paths", "DLL", "/opt/tessel/"},
         {"blanks and quotes", "  [ S ]  \r\n\t k \t=\t \"quoted value \" \r\n", "S", "k",

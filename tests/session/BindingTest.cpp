@@ -12,9 +12,8 @@ constexpr Long kLinkFailed = static_cast<Long>(tessel::kLinkFailed);
 
 class Binding : public SessionTest {
 protected:
-    // By slot, the method called with arguments at the edges of their ranges, each distinct, so
-    // that a dropped, swapped or narrowed argument shows in the numbers and pointers the library
-    // records. Validate is bound but never called.
+    // By slot, each method called with distinct arguments at the edges of their ranges, and what
+    // the library must record: a dropped, swapped or narrowed one shows. Validate is never called.
     struct Method {
         std::function<Long()> call;
         std::vector<std::int64_t> numbers = {};

@@ -24,7 +24,6 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
     BrickSession& s = openMode();
     const std::string image = dir.write("Firm0309.kvo", "S0 firmware image");
     const std::string host = dir.write("First.onyx2", "first file");
-    // What, the brick type, source and target types, the text, its target file, the operation.
     const std::tuple<const char*, Long, Long, Long, const char*, DirEnt*,
                      std::function<Long(ReaderWriter**)>>
         cases[] = {{"text", 5, 2, 4, "short", s.objectEntry(),

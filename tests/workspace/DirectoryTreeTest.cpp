@@ -196,7 +196,6 @@ TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndRemovingReleasesWhatOnlyI
     ASSERT_TRUE(top_->remove("C"));
     EXPECT_EQ(PathOf(top_->find("D/Link/file")), "/D/Link/file");
 
-    // Removing a directory releases what only it held.
     top_->insert("Gone/a.txt", newFile());
     top_->insert("Gone/Deeper/b.txt", newFile());
     DirEnt* kept = newFile();

@@ -74,8 +74,7 @@ TEST_F(DiskFile, BytesPassUnchangedWriteEmptiesAppendKeepsAndUpdatesKeepTheFileA
     handle->close();
     EXPECT_EQ(dir.read("data.bin"), "headtail");
 
-    // A stream open for update must be repositioned between a read and a write; the handle
-    // does it.
+    // An update stream must be repositioned between a read and a write; the handle does it.
     dir.write("data.bin", "abcdef" + std::string(94, 'h'));
     ASSERT_EQ(handle->open("r+"), RwOk);
     EXPECT_EQ(Take(handle, 2), "ab");
