@@ -95,7 +95,7 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedRegularFilesOnlySoFar)
     EXPECT_EQ(value("S", "far"), "dflt");
 }
 
-TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
+TEST_F(ProfileReading, CutsValuesToTheBufferWithTerminatorAndNameListsWhole)
 {
     path = dir.write("a.ini",
                      "[S]\nk=abcdefghijklmnop\nlong=" + std::string(100000, 'v') + "\nafter=ok\n");
@@ -115,10 +115,8 @@ TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
     EXPECT_EQ(std::string(buffer), std::string(259, 'f'));
     EXPECT_EQ(platform::ReadProfilePath("P", "cut", buffer, sizeof buffer, path.c_str()), 0u);
     EXPECT_STREQ(buffer, "");
-}
 
-TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZeroAndCutWhole)
-{
+    // Key and section names are listed each ended by a zero, and cut whole.
     path = dir.write("a.ini",
                      "[HEADERS]\nOne=a.h\n;c=1\njust text\ntwo = b.h\nONE=dup.h\n[Other]\nthree=c\n"
                      "[headers]\nlater=1\n");

@@ -72,31 +72,6 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
     }
 }
 
-TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
-{
-    BrickSession& s = openMode();
-    lib().results[tessel::SlotTranslate] = kTranslateError;
-    lib().errorPosition = 42;
-    ErrorSink sink;
-    ReaderWriter* code = reinterpret_cast<ReaderWriter*>(0x1);
-    const std::int64_t live = workspace::LiveObjectCount();
-    EXPECT_EQ(s.TranslateText(6, 1, "bad", &code, &sink, nullptr, nullptr), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(sink.GetPosition(), 42);
-    EXPECT_EQ(sink.GetValue(), kTranslateError);
-    EXPECT_EQ(workspace::LiveObjectCount(), live);
-
-    code = reinterpret_cast<ReaderWriter*>(0x1);
-    const std::string missing = dir.path() + "missing.onyx2";
-    EXPECT_EQ(CompileFile(s, 6, 1, missing, &code), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(s.RunImmediate(8, "sound 4", nullptr), kTranslateError);
-    EXPECT_EQ(lib().calls[tessel::SlotExec].count, 0);
-}
-
 // Code needs no translation: the file itself comes back, and its commands are counted.
 TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslatedAndCountsItsCommands)
 {
@@ -139,7 +114,7 @@ TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslatedAndCountsItsCommand
     EXPECT_EQ(mine, nullptr);
 }
 
-TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
+TEST_P(ScriptRunner, ExecCodePassesItsArgumentsEmptiesTheResultFileFirstAndFailuresGiveNoHandle)
 {
     BrickSession& s = openMode();
     ReaderWriter* code = nullptr;
@@ -173,6 +148,29 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
         EXPECT_EQ(contentOf(resultFile), answer);
         BrickSession::ReleaseReaderWriter(&resultFile);
     }
+
+    // A failed translation returns the library's code and no handle, and nothing runs.
+    lib().results[tessel::SlotTranslate] = kTranslateError;
+    lib().errorPosition = 42;
+    ErrorSink sink;
+    code = reinterpret_cast<ReaderWriter*>(0x1);
+    const std::int64_t live = workspace::LiveObjectCount();
+    const int execs = lib().calls[tessel::SlotExec].count;
+    EXPECT_EQ(s.TranslateText(6, 1, "bad", &code, &sink, nullptr, nullptr), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_EQ(sink.GetPosition(), 42);
+    EXPECT_EQ(sink.GetValue(), kTranslateError);
+    EXPECT_EQ(workspace::LiveObjectCount(), live);
+
+    code = reinterpret_cast<ReaderWriter*>(0x1);
+    const std::string missing = dir.path() + "missing.onyx2";
+    EXPECT_EQ(CompileFile(s, 6, 1, missing, &code), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_EQ(s.RunImmediate(8, "sound 4", nullptr), kTranslateError);
+    EXPECT_EQ(lib().calls[tessel::SlotExec].count, execs);
 }
 
 class ScriptRunnerFiles : public SessionTest {};

@@ -12,7 +12,7 @@ using session::BrickSession;
 
 namespace {
 
-TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuffers)
+TEST(DialogSettingsReading, EachKeyReachesItsMemberCutToItsBufferAndOnlyTrueIsTrue)
 {
     testsupport::TempDirectory dir;
     const std::string longPort(400, 'p');
@@ -34,10 +34,7 @@ TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuf
     const auto cut = session::ReadDialogSettings(
         dir.write("c.ini", "[OPTIONS]\nAUTORUN=true" + std::string(20, ' ') + "x\n").c_str());
     EXPECT_FALSE(cut.autoRun);
-}
-
-TEST(BooleanOption, OnlyTrueInAnyLetterCaseIsTrue)
-{
+    // A boolean option is true only for "true" in any letter case.
     for (const char* text : {"true", "True", "TRUE"})
         EXPECT_TRUE(session::IsTrueOption(text)) << text;
     for (const char* text :

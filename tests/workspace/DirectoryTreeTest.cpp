@@ -267,7 +267,7 @@ TEST_F(DirectoryTree, TableGrowsBySixteenAndSlotsRefuseBadIndexes)
     EXPECT_EQ(top_->nameOf(file), nullptr);
 }
 
-TEST_F(DirectoryTree, CopyMakesNewDirectoriesAndClonesFilesCloneSharesTheEntries)
+TEST_F(DirectoryTree, CopyMakesNewDirectoriesCloneSharesTheEntriesReleaseTakesAllApart)
 {
     DirEnt* source = newFile();
     top_->insert("Src/Script/source.txt", source);
@@ -311,12 +311,10 @@ TEST_F(DirectoryTree, CopyMakesNewDirectoriesAndClonesFilesCloneSharesTheEntries
     ASSERT_EQ(top_->insert("Clone", clone), clone);
     ASSERT_TRUE(top_->remove("Clone"));
     EXPECT_EQ(source->refCount(), 1);
-}
 
-TEST_F(DirectoryTree, ReleasingTheTopTakesEverythingApartExceptOpenHandles)
-{
-    DirEnt* source = newFile();
-    top_->insert("/Script/Temp/source.txt", source);
+    // Releasing the top takes everything apart except open handles.
+    DirEnt* text = newFile();
+    top_->insert("/Script/Temp/source.txt", text);
     top_->insert("/Script/Include/a.h", new DiskEntry("/tmp/a.h"));
     DirEnt* shared = newFile();
     top_->insert("/Results/shared.txt", shared);
@@ -328,18 +326,18 @@ TEST_F(DirectoryTree, ReleasingTheTopTakesEverythingApartExceptOpenHandles)
     top_->insert("/Copy", copy);
     copy->copyFrom(dir("Script"));
     ReaderWriter* handle = top_->insertAndOpen("/Script/Temp/result.txt", newFile(), 3);
-    ReaderWriter* onSource = source->open(1);
-    onSource->write("text\n", 5);
+    ReaderWriter* onText = text->open(1);
+    onText->write("text\n", 5);
 
     EXPECT_EQ(top_->release(), nullptr);
     top_ = nullptr;
     EXPECT_EQ(live(), 6) << "two handles, their entries and the entries' blocks";
-    EXPECT_EQ(source->parent(), nullptr);
-    EXPECT_EQ(PathOf(onSource), "");
-    EXPECT_EQ(onSource->size(), 6);
+    EXPECT_EQ(text->parent(), nullptr);
+    EXPECT_EQ(PathOf(onText), "");
+    EXPECT_EQ(onText->size(), 6);
     EXPECT_EQ(handle->write("late", 4), 4);
     EXPECT_EQ(handle->release(), nullptr);
-    EXPECT_EQ(onSource->release(), nullptr);
+    EXPECT_EQ(onText->release(), nullptr);
     EXPECT_EQ(live(), 0);
 }
 
