@@ -12,11 +12,6 @@ using namespace errors;
 
 namespace {
 
-std::string Text(std::uint32_t packed, IError* sink = nullptr)
-{
-    return GetErrorText(static_cast<std::int32_t>(packed), sink);
-}
-
 TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBufferAndTheSinkKeepsItsText)
 {
     ErrorSink detail;
@@ -46,14 +41,15 @@ TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBufferAndTheSinkKeepsItsText)
         {0xE1000204u, &detail, "Error (0xe1000204) from Wisp: Retry count exceeded"},
     };
     for (const auto& [value, sink, text] : cases) {
-        EXPECT_EQ(Text(value, sink), text) << std::hex << value;
+        EXPECT_STREQ(GetErrorText(static_cast<std::int32_t>(value), sink), text)
+            << std::hex << value;
     }
 
     // The sink keeps 255 characters; a text with a long detail fills the buffer exactly (every
     // packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's).
     detail.SetError(0, 0, std::string(300, 'z').c_str());
     EXPECT_EQ(std::string(detail.GetText()), std::string(255, 'z'));
-    const std::string cut = Text(0xE0060006u, &detail);
+    const std::string cut = GetErrorText(static_cast<std::int32_t>(0xE0060006u), &detail);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LibraryLoader, ResolvesThroughTheTableOrDirectlyAndFindsABareNameBesideTheProgram)
+TEST(LibraryLoader, ResolvesByTableOrDirectlyFindsABareNameBesideTheProgramRefusesNoLibrary)
 {
     platform::LibraryLoader loader;
     ASSERT_TRUE(loader.Load((testsupport::RecordingLibraryDirectory() + "Tessel.dll").c_str()))
@@ -35,27 +35,24 @@ TEST(LibraryLoader, ResolvesThroughTheTableOrDirectlyAndFindsABareNameBesideTheP
     std::filesystem::remove(beside);
     ASSERT_TRUE(loaded) << besideLoader.lastError();
     EXPECT_NE(besideLoader.Resolve("testlib_plain_symbol"), nullptr);
-}
 
-// A library cut short would be mapped and kill the test with SIGBUS at the first touch of a
-// missing page: it is refused before, like any file that is no library.
-TEST(LibraryLoader, WhatIsNoWholeLibraryIsRefused)
-{
+    // A library cut short would be mapped and kill the test with SIGBUS at the first touch of a
+    // missing page: it is refused before, like any file that is no library.
     std::ifstream whole(testsupport::RecordingLibraryDirectory() + "Tessel.dll", std::ios::binary);
     std::string head(5000, '\0');
     whole.read(head.data(), static_cast<std::streamsize>(head.size()));
     testsupport::TempDirectory dir;
     const std::string cut = dir.write("cut.dll", head);
-    platform::LibraryLoader loader;
-    EXPECT_FALSE(loader.Load(cut.c_str()));
-    EXPECT_NE(loader.lastError().find("cut short"), std::string::npos) << loader.lastError();
+    platform::LibraryLoader refused;
+    EXPECT_FALSE(refused.Load(cut.c_str()));
+    EXPECT_NE(refused.lastError().find("cut short"), std::string::npos) << refused.lastError();
     const std::string junk = dir.write("junk.dll", "not a library\n");
     for (const char* path : {junk.c_str(), "", "harbor-no-such-library.so"}) {
-        EXPECT_FALSE(loader.Load(path)) << path;
-        EXPECT_FALSE(loader.isLoaded());
-        EXPECT_FALSE(loader.lastError().empty());
+        EXPECT_FALSE(refused.Load(path)) << path;
+        EXPECT_FALSE(refused.isLoaded());
+        EXPECT_FALSE(refused.lastError().empty());
     }
-    EXPECT_FALSE(loader.Load(nullptr));
+    EXPECT_FALSE(refused.Load(nullptr));
 }
 
 } // namespace

@@ -17,8 +17,7 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Bool(), ScriptRunner::Name);
 
-// Each operation hands the library its text in the source file and the object file to
-// translate into, with the brick type and file types of its kind.
+// Each operation hands the library its text, the file to translate into and its kind's types.
 TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
 {
     BrickSession& s = openMode();
@@ -132,8 +131,7 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsEmptiesTheResultFileFirstAndFailu
     EXPECT_STREQ(lib().codeText, "cmd sound 3");
     BrickSession::ReleaseReaderWriter(&code);
 
-    // The result file reaches the library empty every time, and the caller receives it
-    // whatever the result.
+    // The result file reaches the library empty, and comes back whatever the result.
     const std::pair<const char*, Long> runs[] = {{"first answer, long", 0},
                                                  {"second", kTranslateError}};
     for (const auto& [answer, returns] : runs) {

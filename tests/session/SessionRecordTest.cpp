@@ -45,8 +45,7 @@ TEST(SessionRecord, TheOldestEntryGoesWholeAndIsCountedAndAFailedSaveLosesNothin
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 
-    // A write that fails half-way, on a full disk, leaves the old log as it was and nothing
-    // beside it.
+    // A write failing half-way on a full disk leaves the old log as it was, nothing beside it.
     const fs::path target = root / "session.log";
     const std::string older = "an older log: " + std::string(4096, 'x');
     dir.write("session.log", older);
