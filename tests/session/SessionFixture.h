@@ -72,7 +72,6 @@ protected:
     }
     BrickSession& openDisk() { return open(diskPaths(), ""); }
 
-    // What the handle's file holds, read in one go from its start.
     static std::string contentOf(ReaderWriter* handle)
     {
         std::string text(1 << 20, '\0');

@@ -8,7 +8,7 @@ constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.tx
 
 class WorkspaceSetup : public SessionTest {};
 
-TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedAndASecondBuildChangesNothing)
+TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedNeverSharedASecondBuildChangesNothing)
 {
     BrickSession& s = open();
     EXPECT_TRUE(s.memFiles());
@@ -38,9 +38,30 @@ TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedAndASecondBuildChangesN
         EXPECT_EQ(std::string(entry->fileName()), dir.path() + "tmp/" + kWorkingFiles[i]);
     }
     EXPECT_EQ(find("/Script/Temp/firmware.txt"), nullptr);
+    EXPECT_EQ(std::string(d.sourceEntry()->fileName()), dir.path() + "tmp/source.txt");
     EXPECT_EQ(std::string(d.firmwareEntry()->fileName()), dir.path() + "fw/firmware.txt");
     // Mounting names host files; it creates none.
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "tmp/source.txt"));
+
+    // A second session on the same working folder never shares its files.
+    auto second = std::make_unique<BrickSession>(settingsPath.c_str());
+    const std::string own = second->sourceEntry()->fileName();
+    EXPECT_EQ(own.rfind(dir.path() + "tmp/harbor-", 0), 0u) << own;
+    EXPECT_EQ(std::string(second->firmwareEntry()->fileName()).rfind(dir.path() + "fw/harbor-", 0),
+              0u);
+
+    ReaderWriter* code = nullptr;
+    ASSERT_EQ(TranslateText(d, 6, tessel::FileCode, "first", &code), 0);
+    BrickSession::ReleaseReaderWriter(&code);
+    ASSERT_EQ(TranslateText(*second, 6, tessel::FileCode, "second", &code), 0);
+    BrickSession::ReleaseReaderWriter(&code);
+    EXPECT_EQ(dir.read("tmp/source.txt"), "first");
+
+    // The second one's folder goes with it.
+    const std::string ownFolder = own.substr(0, own.rfind('/'));
+    EXPECT_TRUE(std::filesystem::exists(ownFolder));
+    second.reset();
+    EXPECT_FALSE(std::filesystem::exists(ownFolder));
 
     // Without PATHS the host names are bare, relative to wherever the program runs.
     BrickSession& bare = open("", "");
@@ -93,30 +114,6 @@ TEST_F(WorkspaceSetup, HeadersAndLinkedFilesAreMountedUnderLowerCaseNamesOnly)
     EXPECT_EQ(s.MountDiskFile("source.txt", "/host/", "/Script/Temp/"), nullptr);
     EXPECT_EQ(workspace::LiveObjectCount(), live);
     EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
-}
-
-TEST_F(WorkspaceSetup, TwoSessionsOnOneWorkingFolderNeverShareTheirFiles)
-{
-    BrickSession& first = openDisk();
-    auto second = std::make_unique<BrickSession>(settingsPath.c_str());
-    const std::string own = second->sourceEntry()->fileName();
-    EXPECT_EQ(std::string(first.sourceEntry()->fileName()), dir.path() + "tmp/source.txt");
-    EXPECT_EQ(own.rfind(dir.path() + "tmp/harbor-", 0), 0u) << own;
-    EXPECT_EQ(std::string(second->firmwareEntry()->fileName()).rfind(dir.path() + "fw/harbor-", 0),
-              0u);
-
-    ReaderWriter* code = nullptr;
-    ASSERT_EQ(TranslateText(first, 6, tessel::FileCode, "first", &code), 0);
-    BrickSession::ReleaseReaderWriter(&code);
-    ASSERT_EQ(TranslateText(*second, 6, tessel::FileCode, "second", &code), 0);
-    BrickSession::ReleaseReaderWriter(&code);
-    EXPECT_EQ(dir.read("tmp/source.txt"), "first");
-
-    // The second one's folder goes with it.
-    const std::string ownFolder = own.substr(0, own.rfind('/'));
-    EXPECT_TRUE(std::filesystem::exists(ownFolder));
-    second.reset();
-    EXPECT_FALSE(std::filesystem::exists(ownFolder));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ protected:
     testsupport::TempDirectory dir;
 };
 
-TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
+TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperationReopenReleaseAndClone)
 {
     std::filesystem::create_directory(dir.path() + "sub");
     dir.write("plain.txt", "abc");
@@ -52,6 +52,36 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
     EXPECT_EQ(handle->open("rbbbbbbbbbbbbb"), RwOk) << "14 letters fit";
     EXPECT_EQ(Take(handle, 10), "abc");
     handle->release();
+
+    // Reopening or releasing closes the earlier stream first; a clone copies the host file's name.
+    handle = openHandle("reopen.txt");
+    ASSERT_EQ(handle->openWrite(), RwOk);
+    EXPECT_EQ(handle->write("abc", 3), 3);
+    // The bytes sit in the first stream's buffer; only closing that stream writes them out.
+    ASSERT_EQ(handle->openRead(), RwOk);
+    EXPECT_EQ(Take(handle, 10), "abc");
+    handle->release();
+
+    ReaderWriter* unclosed = openHandle("flushed.txt");
+    ASSERT_EQ(unclosed->openWrite(), RwOk);
+    unclosed->write("end", 3);
+    EXPECT_EQ(unclosed->release(), nullptr);
+    EXPECT_EQ(dir.read("flushed.txt"), "end");
+
+    ReaderWriter* first = openHandle("same.txt");
+    DirEnt* entry = first->dirEnt();
+    EXPECT_EQ(std::string(first->fileName()), dir.path() + "same.txt");
+    DirEnt* clone = entry->clone();
+    EXPECT_NE(clone->fileName(), entry->fileName());
+    EXPECT_STREQ(clone->fileName(), entry->fileName());
+    ReaderWriter* second = clone->open(0);
+    ASSERT_EQ(first->openWrite(), RwOk);
+    first->write("via first", 9);
+    first->close();
+    ASSERT_EQ(second->openRead(), RwOk);
+    EXPECT_EQ(Take(second, 20), "via first");
+    second->release();
+    first->release();
 }
 
 TEST_F(DiskFile, BytesPassUnchangedWriteEmptiesAppendKeepsAndUpdatesKeepTheFileAndPosition)
@@ -90,40 +120,6 @@ TEST_F(DiskFile, BytesPassUnchangedWriteEmptiesAppendKeepsAndUpdatesKeepTheFileA
     handle->close();
     EXPECT_EQ(dir.read("data.bin").substr(0, 6), "abXYef");
     handle->release();
-}
-
-// Reopening or releasing closes the earlier stream first; a clone names the same host file
-// with its own copy of the name.
-TEST_F(DiskFile, ReopenReleaseAndClone)
-{
-    ReaderWriter* handle = openHandle("reopen.txt");
-    ASSERT_EQ(handle->openWrite(), RwOk);
-    EXPECT_EQ(handle->write("abc", 3), 3);
-    // The bytes sit in the first stream's buffer; only closing that stream writes them out.
-    ASSERT_EQ(handle->openRead(), RwOk);
-    EXPECT_EQ(Take(handle, 10), "abc");
-    handle->release();
-
-    ReaderWriter* unclosed = openHandle("flushed.txt");
-    ASSERT_EQ(unclosed->openWrite(), RwOk);
-    unclosed->write("end", 3);
-    EXPECT_EQ(unclosed->release(), nullptr);
-    EXPECT_EQ(dir.read("flushed.txt"), "end");
-
-    ReaderWriter* first = openHandle("same.txt");
-    DirEnt* entry = first->dirEnt();
-    EXPECT_EQ(std::string(first->fileName()), dir.path() + "same.txt");
-    DirEnt* clone = entry->clone();
-    EXPECT_NE(clone->fileName(), entry->fileName());
-    EXPECT_STREQ(clone->fileName(), entry->fileName());
-    ReaderWriter* second = clone->open(0);
-    ASSERT_EQ(first->openWrite(), RwOk);
-    first->write("via first", 9);
-    first->close();
-    ASSERT_EQ(second->openRead(), RwOk);
-    EXPECT_EQ(Take(second, 20), "via first");
-    second->release();
-    first->release();
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(MemoryFile, BlockGrowsInKilobyteStepsRefusesBadPositionsAndZeroesGaps)
     EXPECT_EQ(block_->size(), 6);
 }
 
-TEST_F(MemoryFile, OpenModesTruncateAppendOrRewind)
+TEST_F(MemoryFile, OpenModesTruncateAppendOrRewindAndSeeksStayWithinTheData)
 {
     const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
         {"r", 0, 5},  {"rb", 0, 5}, {"r+b", 0, 5}, {nullptr, 0, 5}, {"a", 5, 5},
@@ -104,19 +104,16 @@ TEST_F(MemoryFile, OpenModesTruncateAppendOrRewind)
     EXPECT_EQ(handle->tell(), 0) << "close only rewinds";
     EXPECT_EQ(Take(handle, 10), "abc");
     EXPECT_EQ(handle->release(), nullptr);
-}
 
-TEST_F(MemoryFile, SeeksStayWithinTheDataAndSetSizeHidesBytes)
-{
-    ReaderWriter* handle = entry_->open(0);
+    handle = entry_->open(0);
     Put(handle, "0123456789");
-    const std::tuple<bool, std::int32_t, ErrorValue, std::int32_t> cases[] = {
+    const std::tuple<bool, std::int32_t, ErrorValue, std::int32_t> seeks[] = {
         {false, 10, RwOk, 10},         {false, 11, RwOutOfRange, 10}, {false, -1, RwOutOfRange, 10},
         {false, 0, RwOk, 0},           {true, -1, RwOutOfRange, 0},   {true, 10, RwOk, 10},
         {true, 1, RwOutOfRange, 10},   {true, -4, RwOk, 6},           {true, kMax, RwOutOfRange, 6},
         {true, kMin, RwOutOfRange, 6}, // extreme offsets must not wrap to a valid position
     };
-    for (const auto& [relative, offset, result, position] : cases) {
+    for (const auto& [relative, offset, result, position] : seeks) {
         SCOPED_TRACE((relative ? "seekBy " : "seek ") + std::to_string(offset));
         EXPECT_EQ(relative ? handle->seekBy(offset) : handle->seek(offset), result);
         EXPECT_EQ(handle->tell(), position);
