@@ -3,52 +3,43 @@
 
 #include "app/Switches.h"
 
-using app::FindRegistrationSwitch;
-using app::SwitchAction;
+using namespace app;
 
 TEST(RegistrationSwitch, CountsOnlyAsTheLastThingOnTheLineAfterASeparator)
 {
-    const std::pair<const char*, SwitchAction> cases[] = {
-        {"\"/opt/harbor/harbor\" /RegServer", SwitchAction::Register},
-        {"\"/opt/harbor/harbor\" -RegServer", SwitchAction::Register},
-        {"\"/opt/harbor/harbor\" /unregserver", SwitchAction::Unregister},
-        {"\"/opt/harbor/harbor\" -UNREGSERVER", SwitchAction::Unregister},
-        {"\"/h/harbor\" a-b --RegServer", SwitchAction::Register},
-        {"/RegServer", SwitchAction::Register},
-        {"\"/opt/harbor/harbor\" /RegServer robot.onyx2", SwitchAction::Run},
-        {"\"/opt/harbor/harbor\" /RegServer ", SwitchAction::Run},
-        {"\"/opt/my-harbor/harbor\"", SwitchAction::Run},
-        {"\"/opt/RegServer/harbor\" file", SwitchAction::Run},
-        {"\"/opt/harbor/RegServer\"", SwitchAction::Run},
-        {"", SwitchAction::Run},
-        {nullptr, SwitchAction::Run},
-    };
-    for (const auto& [line, action] : cases) {
-        EXPECT_EQ(FindRegistrationSwitch(line), action) << (line ? line : "(null)");
+    const std::pair<SwitchAction, std::vector<const char*>> cases[] = {
+        {SwitchAction::Register,
+         {"\"/opt/harbor/harbor\" /RegServer", "\"/opt/harbor/harbor\" -RegServer",
+          "\"/h/harbor\" a-b --RegServer", "/RegServer"}},
+        {SwitchAction::Unregister,
+         {"\"/opt/harbor/harbor\" /unregserver", "\"/opt/harbor/harbor\" -UNREGSERVER"}},
+        {SwitchAction::Run,
+         {"\"/opt/harbor/harbor\" /RegServer robot.onyx2", "\"/opt/harbor/harbor\" /RegServer ",
+          "\"/opt/my-harbor/harbor\"", "\"/opt/RegServer/harbor\" file",
+          "\"/opt/harbor/RegServer\"", "", nullptr}}};
+    for (const auto& [action, lines] : cases) {
+        for (const char* line : lines) {
+            EXPECT_EQ(FindRegistrationSwitch(line), action) << (line ? line : "(null)");
+        }
     }
-}
-
-namespace {
-
-bool Parse(std::vector<const char*> argv, app::HarborOptions& options, std::string& error)
-{
-    return app::ParseHarborOptions(static_cast<int>(argv.size()), argv.data(), options, error);
 }
 
 TEST(HarborOptions, ComeFirstAreRemovedAndBadOnesAreNamed)
 {
-    app::HarborOptions options;
+    HarborOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"harbor", "--headless", "--script", "s.txt", "--answer", "yes", "--timeout",
-                       "500", "--fixed-time", "--quiet", "robot.onyx2", "--headless"},
-                      options, error))
+    const auto parse = [&](std::vector<const char*> argv) {
+        return ParseHarborOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    };
+    ASSERT_TRUE(parse({"harbor", "--headless", "--script", "s.txt", "--answer", "yes", "--timeout",
+                       "500", "--fixed-time", "--quiet", "robot.onyx2", "--headless"}))
         << error;
     EXPECT_TRUE(options.headless && options.answerYes && options.fixedTime && options.quiet);
     EXPECT_EQ(options.script, "s.txt");
     EXPECT_EQ(options.timeoutMs, 500);
     // After the file nothing is an option.
     EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "robot.onyx2", "--headless"}));
-    ASSERT_TRUE(Parse({"harbor", "--", "--odd-name"}, options, error));
+    ASSERT_TRUE(parse({"harbor", "--", "--odd-name"}));
     EXPECT_EQ(options.arguments, (std::vector<std::string>{"harbor", "--odd-name"}));
     const std::pair<std::vector<const char*>, const char*> bad[] = {
         {{"harbor", "--frob"}, "unknown option --frob"},
@@ -58,11 +49,9 @@ TEST(HarborOptions, ComeFirstAreRemovedAndBadOnesAreNamed)
         {{"harbor", "--timeout", "-1"}, nullptr},
     };
     for (const auto& [argv, text] : bad) {
-        EXPECT_FALSE(Parse(argv, options, error)) << argv[1];
+        EXPECT_FALSE(parse(argv)) << argv[1];
         if (text != nullptr) {
             EXPECT_EQ(error, text);
         }
     }
 }
-
-} // namespace

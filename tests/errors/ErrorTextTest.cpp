@@ -3,32 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
-using errors::ErrorSink;
-using errors::GetErrorText;
-using errors::kErrorTextSize;
-using errors::StatusToError;
+using namespace errors;
 
 namespace {
 
-std::string Text(std::uint32_t packed, IError* sink = nullptr)
-{
-    return GetErrorText(static_cast<std::int32_t>(packed), sink);
-}
-
-TEST(ErrorText, OneLineForEachKindOfCode)
+TEST(ErrorText, OneLineForEachKindOfCodeWithinTheBufferAndTheSinkKeepsItsText)
 {
     ErrorSink detail;
     detail.SetError(1, 5, "unexpected '}'");
     ErrorSink empty;
-    const struct {
-        std::uint32_t value;
-        IError* sink;
-        const char* text;
-    } cases[] = {
+    const std::tuple<std::uint32_t, IError*, const char*> cases[] = {
         {0x60000000u, nullptr, "Ok"},
         {0xE0050421u, nullptr, "Error (0xe0050421) from Tessel driver: IDSTATUS_RESULT_NOTOWER"},
         {0xA1000204u, nullptr, "Error (0xa1000204) from Wisp: unknown"},
@@ -51,33 +40,27 @@ TEST(ErrorText, OneLineForEachKindOfCode)
         {0xE0060006u, &empty, "Error (0xe0060006) from BLT: Unknown opcode"},
         {0xE1000204u, &detail, "Error (0xe1000204) from Wisp: Retry count exceeded"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Text(c.value, c.sink), c.text) << std::hex << c.value;
+    for (const auto& [value, sink, text] : cases) {
+        EXPECT_STREQ(GetErrorText(static_cast<std::int32_t>(value), sink), text)
+            << std::hex << value;
     }
-}
 
-// Every packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's.
-TEST(ErrorText, ALongDetailFillsTheBufferExactly)
-{
-    ErrorSink sink;
-    sink.SetError(0, 0, std::string(300, 'z').c_str());
-    // The sink keeps 255 characters; a text with a long detail fills the buffer exactly.
-    EXPECT_EQ(std::string(sink.GetText()), std::string(255, 'z'));
-    const std::string cut = Text(0xE0060006u, &sink);
+    // The sink keeps 255 characters; a text with a long detail fills the buffer exactly (every
+    // packed value with any detail stays within the buffer: fuzz/ErrorTextFuzzer's).
+    detail.SetError(0, 0, std::string(300, 'z').c_str());
+    EXPECT_EQ(std::string(detail.GetText()), std::string(255, 'z'));
+    const std::string cut = GetErrorText(static_cast<std::int32_t>(0xE0060006u), &detail);
     EXPECT_EQ(cut.size(), static_cast<std::size_t>(kErrorTextSize - 1));
     EXPECT_EQ(cut.rfind("Error (0xe0060006) from BLT: Unknown opcode: zz", 0), 0u);
-}
 
-TEST(ErrorSink, ResetKeepsTheTextAndANullTextKeepsTheEarlierOne)
-{
-    ErrorSink sink;
-    static_cast<IError&>(sink).SetError(16, 42, "count");
-    sink.Reset();
-    EXPECT_EQ(sink.GetValue(), 0);
-    EXPECT_EQ(sink.GetPosition(), 0);
-    sink.SetError(1, 7, nullptr);
-    EXPECT_EQ(sink.GetPosition(), 7);
-    EXPECT_STREQ(sink.GetText(), "count");
+    // The sink's reset keeps the text, and a null text keeps the earlier one.
+    static_cast<IError&>(empty).SetError(16, 42, "count");
+    empty.Reset();
+    EXPECT_EQ(empty.GetValue(), 0);
+    EXPECT_EQ(empty.GetPosition(), 0);
+    empty.SetError(1, 7, nullptr);
+    EXPECT_EQ(empty.GetPosition(), 7);
+    EXPECT_STREQ(empty.GetText(), "count");
 }
 
 TEST(StatusToError, MapsTheBrickStatusNumbers)

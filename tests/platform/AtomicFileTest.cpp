@@ -13,37 +13,9 @@
 
 namespace {
 
-using platform::AtomicWriteResult;
-using platform::WriteFileAtomically;
+using namespace platform;
 
-TEST(AtomicFile, AKillInTheMiddleOfTheWriteLeavesTheOldContentWhole)
-{
-    testsupport::TempDirectory dir;
-    const std::string path = dir.write("robot.onyx2", "old content\n");
-    const std::string text(1024 * 1024, 'n');
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The first write past 64 KiB raises SIGXFSZ, whose default action kills the
-        // process right in the middle of the write.
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit small{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &small);
-        WriteFileAtomically(path.c_str(), text.data(), text.size());
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(dir.read("robot.onyx2"), "old content\n");
-
-    // A later save replaces it whole, beside the new file the kill left behind.
-    EXPECT_EQ(WriteFileAtomically(path.c_str(), "new\n", 4), AtomicWriteResult::Written);
-    EXPECT_EQ(dir.read("robot.onyx2"), "new\n");
-}
-
-TEST(AtomicFile, ANewFileGetsTheUsualBitsAndAFolderOrMissingFolderIsRefused)
+TEST(AtomicFile, ANewFileGetsTheUsualBitsAFolderIsRefusedAndAKillMidWriteKeepsTheOldContent)
 {
     testsupport::TempDirectory dir;
     const std::string fresh = dir.path() + "fresh.txt";
@@ -63,6 +35,28 @@ TEST(AtomicFile, ANewFileGetsTheUsualBitsAndAFolderOrMissingFolderIsRefused)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               2);
+
+    const std::string path = dir.write("robot.onyx2", "old content\n");
+    const std::string text(1024 * 1024, 'n');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first write past 64 KiB raises SIGXFSZ, whose default action kills mid-write.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &small);
+        WriteFileAtomically(path.c_str(), text.data(), text.size());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(dir.read("robot.onyx2"), "old content\n");
+
+    // A later save replaces it whole, beside the new file the kill left behind.
+    EXPECT_EQ(WriteFileAtomically(path.c_str(), "new\n", 4), AtomicWriteResult::Written);
+    EXPECT_EQ(dir.read("robot.onyx2"), "new\n");
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +8,7 @@
 
 namespace {
 
-TEST(LibraryLoader, ResolvesDecoratedNamesThroughTheTableAndPlainSymbolsDirectly)
+TEST(LibraryLoader, ResolvesByTableOrDirectlyFindsABareNameBesideTheProgramRefusesNoLibrary)
 {
     platform::LibraryLoader loader;
     ASSERT_TRUE(loader.Load((testsupport::RecordingLibraryDirectory() + "Tessel.dll").c_str()))
@@ -26,40 +25,34 @@ TEST(LibraryLoader, ResolvesDecoratedNamesThroughTheTableAndPlainSymbolsDirectly
     ASSERT_TRUE(bare.Load((testsupport::BareLibraryDirectory() + "Tessel.dll").c_str()));
     EXPECT_EQ(bare.Resolve(tessel::kExportNames[tessel::SlotExec]), nullptr);
     EXPECT_NE(bare.Resolve("testlib_plain_symbol"), nullptr);
-}
 
-TEST(LibraryLoader, BareNameIsFoundBesideTheExecutable)
-{
-    // No system search would find this name: only the program's own folder holds it.
+    // A bare name no system search would find: only the program's own folder holds it.
     const std::string beside = platform::ExecutableDirectory() + "harbor-loader-test.so";
     std::filesystem::copy_file(testsupport::RecordingLibraryDirectory() + "Tessel.dll", beside,
                                std::filesystem::copy_options::overwrite_existing);
-    platform::LibraryLoader loader;
-    const bool loaded = loader.Load("harbor-loader-test.so");
+    platform::LibraryLoader besideLoader;
+    const bool loaded = besideLoader.Load("harbor-loader-test.so");
     std::filesystem::remove(beside);
-    ASSERT_TRUE(loaded) << loader.lastError();
-    EXPECT_NE(loader.Resolve("testlib_plain_symbol"), nullptr);
-}
+    ASSERT_TRUE(loaded) << besideLoader.lastError();
+    EXPECT_NE(besideLoader.Resolve("testlib_plain_symbol"), nullptr);
 
-// A library cut short would be mapped and kill the test with SIGBUS at the first touch of a
-// missing page: it is refused before, like any file that is no library.
-TEST(LibraryLoader, WhatIsNoWholeLibraryIsRefused)
-{
+    // A library cut short would be mapped and kill the test with SIGBUS at the first touch of a
+    // missing page: it is refused before, like any file that is no library.
     std::ifstream whole(testsupport::RecordingLibraryDirectory() + "Tessel.dll", std::ios::binary);
     std::string head(5000, '\0');
     whole.read(head.data(), static_cast<std::streamsize>(head.size()));
     testsupport::TempDirectory dir;
     const std::string cut = dir.write("cut.dll", head);
-    platform::LibraryLoader loader;
-    EXPECT_FALSE(loader.Load(cut.c_str()));
-    EXPECT_NE(loader.lastError().find("cut short"), std::string::npos) << loader.lastError();
+    platform::LibraryLoader refused;
+    EXPECT_FALSE(refused.Load(cut.c_str()));
+    EXPECT_NE(refused.lastError().find("cut short"), std::string::npos) << refused.lastError();
     const std::string junk = dir.write("junk.dll", "not a library\n");
     for (const char* path : {junk.c_str(), "", "harbor-no-such-library.so"}) {
-        EXPECT_FALSE(loader.Load(path)) << path;
-        EXPECT_FALSE(loader.isLoaded());
-        EXPECT_FALSE(loader.lastError().empty());
+        EXPECT_FALSE(refused.Load(path)) << path;
+        EXPECT_FALSE(refused.isLoaded());
+        EXPECT_FALSE(refused.lastError().empty());
     }
-    EXPECT_FALSE(loader.Load(nullptr));
+    EXPECT_FALSE(refused.Load(nullptr));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "platform/Profile.h"
 #include "testlib/TestSupport.h"
@@ -15,35 +15,30 @@ namespace {
 
 class ProfileReading : public ::testing::Test {
 protected:
+    // What a read of size bytes leaves in the buffer; nothing is ever written past it.
+    std::string read(const char* section, const char* key, const char* fallback, std::uint32_t size)
+    {
+        std::string buffer(size + 8, '#');
+        length = ReadProfileString(section, key, fallback, buffer.data(), size, path.c_str());
+        EXPECT_EQ(buffer.substr(size), std::string(8, '#'));
+        return buffer.substr(0, size);
+    }
     std::string value(const char* section, const char* key, const char* fallback = "dflt",
                       std::uint32_t size = 260)
     {
-        std::string buffer(size + 8, '#');
-        const std::uint32_t length =
-            ReadProfileString(section, key, fallback, buffer.data(), size, path.c_str());
-        // Nothing is ever written past the buffer.
-        EXPECT_EQ(buffer.substr(size), std::string(8, '#'));
-        EXPECT_EQ(length, std::strlen(buffer.c_str()));
-        return buffer.c_str();
+        const std::string text = read(section, key, fallback, size).c_str();
+        EXPECT_EQ(length, text.size());
+        return text;
     }
 
     // The key-name list as "a|b|" (each name ended by "|"), checking the closing empty name.
-    std::string keys(const char* section, std::uint32_t size = 1024,
-                     std::uint32_t* returned = nullptr)
+    std::string keys(const char* section, std::uint32_t size = 1024)
     {
-        std::string buffer(size + 8, '#');
-        const std::uint32_t length =
-            ReadProfileString(section, nullptr, "", buffer.data(), size, path.c_str());
-        if (returned != nullptr) {
-            *returned = length;
-        }
-        EXPECT_EQ(buffer.substr(size), std::string(8, '#'));
+        const std::string buffer = read(section, nullptr, "", size);
         std::string list;
         std::size_t at = 0;
-        while (at < size && buffer[at] != '\0') {
-            const std::string name(buffer.c_str() + at);
-            list += name + "|";
-            at += name.size() + 1;
+        for (std::string name; at < size && buffer[at] != '\0'; at += name.size() + 1) {
+            list += (name = buffer.c_str() + at) + "|";
         }
         EXPECT_LT(at, size) << "list not closed by an empty name";
         return list;
@@ -51,17 +46,12 @@ protected:
 
     testsupport::TempDirectory dir;
     std::string path;
+    std::uint32_t length = 0; // returned by the last read
 };
 
-TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
+TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedRegularFilesOnlySoFar)
 {
-    const struct {
-        const char* what;
-        std::string content;
-        const char* section;
-        const char* key;
-        const char* expected;
-    } cases[] = {
+    const std::tuple<const char*, std::string, const char*, const char*, const char*> cases[] = {
         {"names in any case", "[Paths]\nDll = /opt/tessel/ \n", "paths", "DLL", "/opt/tessel/"},
         {"blanks and quotes", "  [ S ]  \r\n\t k \t=\t \"quoted value \" \r\n", "S", "k",
          "quoted value "},
@@ -82,15 +72,12 @@ TEST_F(ProfileReading, ReadsValuesOfWellAndBadlyFormedFiles)
         {"zero byte ends a line", std::string("[S]\nk=a\0b\n", 10), "S", "k", "a"},
         {"high bytes", "[S]\nz=\xff\xfe\n", "S", "z", "\xff\xfe"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        path = dir.write("a.ini", c.content);
-        EXPECT_EQ(value(c.section, c.key), c.expected);
+    for (const auto& [what, content, section, key, expected] : cases) {
+        SCOPED_TRACE(what);
+        path = dir.write("a.ini", content);
+        EXPECT_EQ(value(section, key), expected);
     }
-}
 
-TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
-{
     path = dir.write("a.ini", "[S]\nk=v\n");
     EXPECT_EQ(value("S", "other", nullptr), "");
     // A FIFO without a writer would block the read for good, a device never end.
@@ -108,7 +95,7 @@ TEST_F(ProfileReading, OnlyARegularFileIsReadAndOnlySoFar)
     EXPECT_EQ(value("S", "far"), "dflt");
 }
 
-TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
+TEST_F(ProfileReading, CutsValuesToTheBufferWithTerminatorAndNameListsWhole)
 {
     path = dir.write("a.ini",
                      "[S]\nk=abcdefghijklmnop\nlong=" + std::string(100000, 'v') + "\nafter=ok\n");
@@ -128,10 +115,8 @@ TEST_F(ProfileReading, CutsValueToBufferWithTerminatorIncluded)
     EXPECT_EQ(std::string(buffer), std::string(259, 'f'));
     EXPECT_EQ(platform::ReadProfilePath("P", "cut", buffer, sizeof buffer, path.c_str()), 0u);
     EXPECT_STREQ(buffer, "");
-}
 
-TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZeroAndCutWhole)
-{
+    // Key and section names are listed each ended by a zero, and cut whole.
     path = dir.write("a.ini",
                      "[HEADERS]\nOne=a.h\n;c=1\njust text\ntwo = b.h\nONE=dup.h\n[Other]\nthree=c\n"
                      "[headers]\nlater=1\n");
@@ -141,41 +126,34 @@ TEST_F(ProfileReading, ListsKeyAndSectionNamesEachEndedByZeroAndCutWhole)
     path = dir.write("b.ini", std::string("[S]\n=empty\n\0x=1\nk=2\n", 20));
     EXPECT_EQ(keys("S"), "k|");
     path = dir.write("c.ini", "[S]\nalpha=1\nbeta=2\ngamma=3\n");
-    const struct {
-        std::uint32_t size;
-        const char* list;
-        std::uint32_t returned;
-    } cases[] = {{9, "alpha|b|", 7},
-                 {18, "alpha|beta|gamma|", 17},
-                 {17, "alpha|beta|gamm|", 15},
-                 {2, "", 0}};
-    for (const auto& c : cases) {
-        std::uint32_t returned = 99;
-        EXPECT_EQ(keys("S", c.size, &returned), c.list) << c.size;
-        EXPECT_EQ(returned, c.returned) << c.size;
+    const std::tuple<std::uint32_t, const char*, std::uint32_t> cases[] = {
+        {9, "alpha|b|", 7},
+        {18, "alpha|beta|gamma|", 17},
+        {17, "alpha|beta|gamm|", 15},
+        {2, "", 0}};
+    for (const auto& [size, list, returned] : cases) {
+        EXPECT_EQ(keys("S", size), list) << size;
+        EXPECT_EQ(length, returned) << size;
     }
 }
 
 // A name without a folder is read from $XDG_CONFIG_HOME/harbor, or else ~/.config/harbor.
-TEST(ProfileLocation, NameWithoutDirectoryIsReadFromTheConfigFolder)
+TEST_F(ProfileReading, NameWithoutDirectoryIsReadFromTheConfigFolder)
 {
     // The test program's own environment; the variables are put back at the end.
     const std::string xdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
     const std::string home = getenv("HOME") ? getenv("HOME") : "";
-    testsupport::TempDirectory dir;
     std::filesystem::create_directories(dir.path() + "config/harbor");
     std::filesystem::create_directories(dir.path() + "home/.config/harbor");
     dir.write("config/harbor/Harbor.ini", "[S]\nk=from-xdg\n");
     dir.write("home/.config/harbor/Harbor.ini", "[S]\nk=from-home\n");
     setenv("XDG_CONFIG_HOME", (dir.path() + "config").c_str(), 1);
     setenv("HOME", (dir.path() + "home").c_str(), 1);
-    char buffer[32];
-    ReadProfileString("S", "k", "", buffer, sizeof buffer, "Harbor.ini");
-    EXPECT_STREQ(buffer, "from-xdg");
+    path = "Harbor.ini";
+    EXPECT_EQ(value("S", "k"), "from-xdg");
     EXPECT_EQ(platform::ResolveProfilePath("Harbor.ini"), dir.path() + "config/harbor/Harbor.ini");
     unsetenv("XDG_CONFIG_HOME");
-    ReadProfileString("S", "k", "", buffer, sizeof buffer, "Harbor.ini");
-    EXPECT_STREQ(buffer, "from-home");
+    EXPECT_EQ(value("S", "k"), "from-home");
     EXPECT_EQ(platform::ResolveProfilePath("./Harbor.ini"), "./Harbor.ini");
     EXPECT_EQ(platform::ResolveProfilePath("/etc/x.ini"), "/etc/x.ini");
     setenv("HOME", home.c_str(), 1);

@@ -40,15 +40,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 namespace {
 
-using tessel::Long;
-
-using session::BrickSession;
-constexpr Long Code(std::uint32_t packed)
-{
-    return static_cast<Long>(packed);
-}
-
-class AllocationFailure : public SessionTest, public ::testing::WithParamInterface<bool> {
+class AllocationFailure : public SessionModeTest {
 protected:
     void TearDown() override
     {
@@ -56,22 +48,24 @@ protected:
         SessionTest::TearDown();
     }
 
+    // Settings with headers and the parameter's working files (the session built is let go).
     std::string settingsFor()
     {
-        return writeSettings(diskPaths(),
-                             std::string("[HEADERS]\na=One.h\nb=two.h\n[DEBUG]\nMEMFILES=") +
-                                 (GetParam() ? "TRUE" : "FALSE") + "\n");
+        open(diskPaths(), std::string("[HEADERS]\na=One.h\nb=two.h\n[DEBUG]\nMEMFILES=") +
+                              (GetParam() ? "TRUE" : "FALSE") + "\n");
+        session.reset();
+        return settingsPath;
     }
 
     // Each runner operation on a session whose set-up may have lost pieces: the first
     // missing piece it needs decides its code (kUnchecked: whatever the library says).
     void checkRunner(BrickSession& s, std::set<std::uint32_t>& seen)
     {
-        constexpr Long kUnchecked = 1;
+        constexpr std::uint32_t kUnchecked = 1;
         ReaderWriter* out = nullptr;
-        const auto check = [&](Long got, Long expected) {
+        const auto check = [&](Long got, std::uint32_t expected) {
             if (expected != kUnchecked) {
-                EXPECT_EQ(got, expected);
+                EXPECT_EQ(static_cast<std::uint32_t>(got), expected);
             }
             if (got != 0) { // the library succeeds here: a failure is the runner's own
                 EXPECT_EQ(out, nullptr);
@@ -79,24 +73,22 @@ protected:
             seen.insert(static_cast<std::uint32_t>(got));
             BrickSession::ReleaseReaderWriter(&out);
         };
-        const Long noObject = s.objectEntry() == nullptr ? Code(BrickSession::kNullTempPath) : 0;
+        const std::uint32_t noObject = s.objectEntry() == nullptr ? BrickSession::kNullTempPath : 0;
         const std::string host = dir.write("host.onyx2", "host");
-        check(s.TranslateText(6, 1, "sound 1", &out, nullptr, nullptr, nullptr),
-              s.sourceEntry() == nullptr ? Code(BrickSession::kNullSourcePath) : noObject);
-        check(s.CompileFile(6, 1, host.c_str(), &out, nullptr, nullptr, nullptr),
-              s.root() == nullptr ? Code(BrickSession::kNullRoot)
-                                  : (noObject != 0 ? noObject : kUnchecked));
+        check(TranslateText(s, 6, 1, "sound 1", &out),
+              s.sourceEntry() == nullptr ? BrickSession::kNullSourcePath : noObject);
+        check(CompileFile(s, 6, 1, host, &out), s.root() == nullptr
+                                                    ? BrickSession::kNullRoot
+                                                    : (noObject != 0 ? noObject : kUnchecked));
         check(s.ExecCode(1, nullptr, nullptr, &out, nullptr, nullptr),
-              s.resultEntry() == nullptr ? Code(BrickSession::kNullResultPath) : kUnchecked);
+              s.resultEntry() == nullptr ? BrickSession::kNullResultPath : kUnchecked);
         check(s.CompileFirmware(host.c_str(), &out),
-              s.firmwareEntry() == nullptr ? Code(BrickSession::kNullFirmwarePath) : kUnchecked);
+              s.firmwareEntry() == nullptr ? BrickSession::kNullFirmwarePath : kUnchecked);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(WorkingFiles, AllocationFailure, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& mode) {
-                             return mode.param ? "Memory" : "Disk";
-                         });
+INSTANTIATE_TEST_SUITE_P(WorkingFiles, AllocationFailure, ::testing::Bool(),
+                         AllocationFailure::Name);
 
 TEST_P(AllocationFailure, NothingCrashesOrLeaksAndTheRunnerNamesWhatIsMissing)
 {
@@ -127,16 +119,10 @@ TEST_P(AllocationFailure, NothingCrashesOrLeaksAndTheRunnerNamesWhatIsMissing)
     seen.clear();
     using Operation = std::function<Long(ReaderWriter**)>;
     const Operation operations[] = {
-        [&](ReaderWriter** out) {
-            return s.TranslateText(6, 1, "x", out, nullptr, nullptr, nullptr);
-        },
-        [&](ReaderWriter** out) {
-            return s.TranslateText(6, 4, "x", out, nullptr, nullptr, nullptr);
-        },
+        [&](ReaderWriter** out) { return TranslateText(s, 6, 1, "x", out); },
+        [&](ReaderWriter** out) { return TranslateText(s, 6, 4, "x", out); },
         [&](ReaderWriter** out) { return s.TranslateToCsv(6, "x", out, nullptr); },
-        [&](ReaderWriter** out) {
-            return s.CompileFile(6, 1, host.c_str(), out, nullptr, nullptr, nullptr);
-        },
+        [&](ReaderWriter** out) { return CompileFile(s, 6, 1, host, out); },
         [&](ReaderWriter** out) { return s.CompileFirmware(host.c_str(), out); },
         [&](ReaderWriter** out) { return s.ExecCode(1, nullptr, nullptr, out, nullptr, nullptr); },
         [&](ReaderWriter**) { return s.RunImmediate(1, "sound 4", nullptr); },

@@ -1,89 +1,60 @@
 #include <functional>
+#include <tuple>
 
 #include "SessionFixture.h"
 #include "errors/ErrorSink.h"
 #include "errors/ErrorText.h"
 
-using tessel::Long;
-
-using session::BrickSession;
-
-using errors::ErrorSink;
-using errors::GetErrorText;
+using namespace errors;
 
 namespace {
 
 constexpr Long kTranslateError = static_cast<Long>(0xE0050C10u);
 
-int TSL_STDCALL SomeCallback(Long, void*, Long, ReaderWriter*)
-{
-    return 1;
-}
-
-class ScriptRunner : public SessionTest, public ::testing::WithParamInterface<bool> {
+class ScriptRunner : public SessionModeTest {
 protected:
-    // Memory or disk working files, by the test's parameter.
     BrickSession& openMode() { return GetParam() ? open() : openDisk(); }
 };
+INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Bool(), ScriptRunner::Name);
 
-INSTANTIATE_TEST_SUITE_P(WorkingFiles, ScriptRunner, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& mode) {
-                             return mode.param ? "Memory" : "Disk";
-                         });
-
-// Each operation hands the library its text in the source file and the object file to
-// translate into, with the brick type and file types of its kind.
+// Each operation hands the library its text, the file to translate into and its kind's types.
 TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
 {
     BrickSession& s = openMode();
     const std::string image = dir.write("Firm0309.kvo", "S0 firmware image");
     const std::string host = dir.write("First.onyx2", "first file");
-    using Operation = std::function<Long(ReaderWriter**)>;
-    const struct {
-        const char* what;
-        Operation operation;
-        Long brickType, sourceType, targetType;
-        const char* text;
-        DirEnt* entry;
-    } cases[] = {
-        {"text",
-         [&](ReaderWriter** out) {
-             return s.TranslateText(5, 2, "short", out, nullptr, nullptr, nullptr);
-         },
-         5, 2, 4, "short", s.objectEntry()},
-        {"listing", [&](ReaderWriter** out) { return s.TranslateToCsv(4, "macro", out, nullptr); },
-         4, 1, 7, "macro", s.objectEntry()},
-        {"firmware", [&](ReaderWriter** out) { return s.CompileFirmware(image.c_str(), out); }, 6,
-         5, 4, "S0 firmware image", s.firmwareEntry()},
-        {"file",
-         [&](ReaderWriter** out) {
-             return s.CompileFile(6, 1, host.c_str(), out, nullptr, nullptr, nullptr);
-         },
-         6, 1, 4, "first file", s.objectEntry()},
-    };
+    const std::tuple<const char*, Long, Long, Long, const char*, DirEnt*,
+                     std::function<Long(ReaderWriter**)>>
+        cases[] = {{"text", 5, 2, 4, "short", s.objectEntry(),
+                    [&](auto out) { return TranslateText(s, 5, 2, "short", out); }},
+                   {"listing", 4, 1, 7, "macro", s.objectEntry(),
+                    [&](auto out) { return s.TranslateToCsv(4, "macro", out, nullptr); }},
+                   {"firmware", 6, 5, 4, "S0 firmware image", s.firmwareEntry(),
+                    [&](auto out) { return s.CompileFirmware(image.c_str(), out); }},
+                   {"file", 6, 1, 4, "first file", s.objectEntry(),
+                    [&](auto out) { return CompileFile(s, 6, 1, host, out); }}};
     // Without a place to put the handle it is released, not leaked (checked at tear-down); the
     // shorter texts that follow replace this one whole.
-    ASSERT_EQ(
-        s.TranslateText(6, 1, "a much longer script text", nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(TranslateText(s, 6, 1, "a much longer script text", nullptr), 0);
     lib().results[tessel::SlotTranslate] = 0x2005;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, brickType, sourceType, targetType, text, entry, operation] : cases) {
+        SCOPED_TRACE(what);
         ReaderWriter* code = nullptr;
-        EXPECT_EQ(c.operation(&code), 0x2005);
+        EXPECT_EQ(operation(&code), 0x2005);
         ASSERT_NE(code, nullptr);
-        EXPECT_EQ(code->dirEnt(), c.entry);
-        EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], c.brickType);
-        EXPECT_EQ(lib().sourceType, c.sourceType);
-        EXPECT_EQ(lib().targetType, c.targetType);
-        EXPECT_STREQ(lib().sourceText, c.text);
-        EXPECT_EQ(contentOf(code), std::string("cmd ") + c.text);
+        EXPECT_EQ(code->dirEnt(), entry);
+        EXPECT_EQ(lib().calls[tessel::SlotTranslate].numbers[0], brickType);
+        EXPECT_EQ(lib().sourceType, sourceType);
+        EXPECT_EQ(lib().targetType, targetType);
+        EXPECT_STREQ(lib().sourceText, text);
+        EXPECT_EQ(contentOf(code), std::string("cmd ") + text);
         BrickSession::ReleaseReaderWriter(&code);
     }
     // The linked host files are read, never written, and the editor's text goes back into
     // the session's own source file.
     EXPECT_EQ(std::string(find("/Script/Firmware/Onyx2firm.kvo")->fileName()), image);
     EXPECT_EQ(std::string(find("/Script/Temp/source.txt")->fileName()), host);
-    ASSERT_EQ(s.TranslateText(6, 1, "editor text", nullptr, nullptr, nullptr, nullptr), 0x2005);
+    ASSERT_EQ(TranslateText(s, 6, 1, "editor text", nullptr), 0x2005);
     EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
     EXPECT_EQ(dir.read("First.onyx2"), "first file");
 
@@ -100,65 +71,53 @@ TEST_P(ScriptRunner, EachOperationTranslatesItsKindIntoItsWorkingFile)
     }
 }
 
-TEST_P(ScriptRunner, FailedTranslationReturnsTheLibraryCodeAndNoHandle)
-{
-    BrickSession& s = openMode();
-    lib().results[tessel::SlotTranslate] = kTranslateError;
-    lib().errorPosition = 42;
-    ErrorSink sink;
-    ReaderWriter* code = reinterpret_cast<ReaderWriter*>(0x1);
-    const std::int64_t live = workspace::LiveObjectCount();
-    EXPECT_EQ(s.TranslateText(6, 1, "bad", &code, &sink, nullptr, nullptr), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(sink.GetPosition(), 42);
-    EXPECT_EQ(sink.GetValue(), kTranslateError);
-    EXPECT_EQ(workspace::LiveObjectCount(), live);
-
-    code = reinterpret_cast<ReaderWriter*>(0x1);
-    const std::string missing = dir.path() + "missing.onyx2";
-    EXPECT_EQ(s.CompileFile(6, 1, missing.c_str(), &code, nullptr, nullptr, nullptr),
-              kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
-    EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(s.RunImmediate(8, "sound 4", nullptr), kTranslateError);
-    EXPECT_EQ(lib().calls[tessel::SlotExec].count, 0);
-}
-
 // Code needs no translation: the file itself comes back, and its commands are counted.
-TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslated)
+TEST_P(ScriptRunner, CodeTypeReturnsTheFileItselfUntranslatedAndCountsItsCommands)
 {
     BrickSession& s = openMode();
-    const struct {
-        const char* text;
-        std::int32_t size;
-        std::int32_t commands;
-    } cases[] = {{"", 0, 0}, {"cmd 1,2;cmd 3", 13, 2}, {"cmdcmdcm d c md", 15, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        ReaderWriter* code = nullptr;
-        ASSERT_EQ(s.TranslateText(6, 4, c.text, &code, nullptr, nullptr, nullptr), 0);
+    ReaderWriter* code = nullptr;
+    const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
+        {"", 0, 0}, {"cmd 1,2;cmd 3", 13, 2}, {"cmdcmdcm d c md", 15, 2}};
+    for (const auto& [text, size, commands] : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(TranslateText(s, 6, 4, text, &code), 0);
         EXPECT_EQ(code->dirEnt(), s.sourceEntry());
-        EXPECT_EQ(contentOf(code), c.text);
-        EXPECT_EQ(BrickSession::ContentSize(code), c.size);
-        EXPECT_EQ(BrickSession::CountCommands(code), c.commands);
+        EXPECT_EQ(contentOf(code), text);
+        EXPECT_EQ(BrickSession::ContentSize(code), size);
+        EXPECT_EQ(BrickSession::CountCommands(code), commands);
         BrickSession::ReleaseReaderWriter(&code);
     }
     const std::string host = dir.write("prog.bin", "cmd a cmd b cmd c");
-    ReaderWriter* code = nullptr;
-    EXPECT_EQ(s.CompileFile(6, 4, host.c_str(), &code, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CompileFile(s, 6, 4, host, &code), 0);
     EXPECT_EQ(std::string(code->dirEnt()->fileName()), host);
     EXPECT_EQ(BrickSession::CountCommands(code), 3);
     EXPECT_EQ(lib().calls[tessel::SlotTranslate].count, 0);
     BrickSession::ReleaseReaderWriter(&code);
+
+    code = s.CreateMemoryFile("bytes.bin", "/Extra/")->open(4);
+    ASSERT_EQ(code->openWrite(), RwOk);
+    code->write("cmd\0cmd cmd", 11);
+    code->close();
+    EXPECT_EQ(BrickSession::ContentSize(code), 11);
+    EXPECT_EQ(BrickSession::CountCommands(code), 1); // counting stops at the zero byte
+    BrickSession::ReleaseReaderWriter(&code);
+    EXPECT_EQ(BrickSession::CountCommands(nullptr), 0);
+
+    // Release keeps a handle others still hold.
+    code = s.sourceEntry()->open(1);
+    code->addRef();
+    ReaderWriter* mine = code;
+    BrickSession::ReleaseReaderWriter(&mine);
+    EXPECT_EQ(mine, code);
+    BrickSession::ReleaseReaderWriter(&mine);
+    EXPECT_EQ(mine, nullptr);
 }
 
-TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
+TEST_P(ScriptRunner, ExecCodePassesItsArgumentsEmptiesTheResultFileFirstAndFailuresGiveNoHandle)
 {
     BrickSession& s = openMode();
     ReaderWriter* code = nullptr;
-    ASSERT_EQ(s.TranslateText(6, 1, "sound 3", &code, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(TranslateText(s, 6, 1, "sound 3", &code), 0);
     lib().results[tessel::SlotExec] = 0x55;
     lib().resultNumber = -9;
     Long result = 0;
@@ -172,49 +131,47 @@ TEST_P(ScriptRunner, ExecCodePassesItsArgumentsAndEmptiesTheResultFileFirst)
     EXPECT_STREQ(lib().codeText, "cmd sound 3");
     BrickSession::ReleaseReaderWriter(&code);
 
-    // The result file reaches the library empty every time, and the caller receives it
-    // whatever the result.
-    const struct {
-        const char* answer;
-        Long result;
-    } runs[] = {{"first answer, long", 0}, {"second", kTranslateError}};
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.answer);
-        std::snprintf(lib().resultText, sizeof lib().resultText, "%s", run.answer);
-        lib().results[tessel::SlotExec] = run.result;
+    // The result file reaches the library empty, and comes back whatever the result.
+    const std::pair<const char*, Long> runs[] = {{"first answer, long", 0},
+                                                 {"second", kTranslateError}};
+    for (const auto& [answer, returns] : runs) {
+        SCOPED_TRACE(answer);
+        std::snprintf(lib().resultText, sizeof lib().resultText, "%s", answer);
+        lib().results[tessel::SlotExec] = returns;
         ReaderWriter* resultFile = nullptr;
-        EXPECT_EQ(s.ExecCode(1, nullptr, nullptr, &resultFile, nullptr, nullptr), run.result);
+        EXPECT_EQ(s.ExecCode(1, nullptr, nullptr, &resultFile, nullptr, nullptr), returns);
         EXPECT_EQ(lib().resultSizeOnEntry, 0);
         ASSERT_NE(resultFile, nullptr);
         EXPECT_EQ(resultFile->dirEnt(), s.resultEntry());
-        EXPECT_EQ(contentOf(resultFile), run.answer);
+        EXPECT_EQ(contentOf(resultFile), answer);
         BrickSession::ReleaseReaderWriter(&resultFile);
     }
+
+    // A failed translation returns the library's code and no handle, and nothing runs.
+    lib().results[tessel::SlotTranslate] = kTranslateError;
+    lib().errorPosition = 42;
+    ErrorSink sink;
+    code = reinterpret_cast<ReaderWriter*>(0x1);
+    const std::int64_t live = workspace::LiveObjectCount();
+    const int execs = lib().calls[tessel::SlotExec].count;
+    EXPECT_EQ(s.TranslateText(6, 1, "bad", &code, &sink, nullptr, nullptr), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_EQ(sink.GetPosition(), 42);
+    EXPECT_EQ(sink.GetValue(), kTranslateError);
+    EXPECT_EQ(workspace::LiveObjectCount(), live);
+
+    code = reinterpret_cast<ReaderWriter*>(0x1);
+    const std::string missing = dir.path() + "missing.onyx2";
+    EXPECT_EQ(CompileFile(s, 6, 1, missing, &code), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(s.CompileFirmware(missing.c_str(), &code), kTranslateError);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_EQ(s.RunImmediate(8, "sound 4", nullptr), kTranslateError);
+    EXPECT_EQ(lib().calls[tessel::SlotExec].count, execs);
 }
 
 class ScriptRunnerFiles : public SessionTest {};
-
-TEST_F(ScriptRunnerFiles, SizesAndCountsOfOddFilesAndHandles)
-{
-    BrickSession& s = open();
-    ReaderWriter* handle = s.CreateMemoryFile("bytes.bin", "/Extra/")->open(4);
-    ASSERT_EQ(handle->openWrite(), RwOk);
-    handle->write("cmd\0cmd cmd", 11);
-    handle->close();
-    EXPECT_EQ(BrickSession::ContentSize(handle), 11);
-    EXPECT_EQ(BrickSession::CountCommands(handle), 1); // counting stops at the zero byte
-    BrickSession::ReleaseReaderWriter(&handle);
-    EXPECT_EQ(BrickSession::CountCommands(nullptr), 0);
-
-    // Release keeps a handle others still hold.
-    handle = s.sourceEntry()->open(1);
-    handle->addRef();
-    ReaderWriter* mine = handle;
-    BrickSession::ReleaseReaderWriter(&mine);
-    EXPECT_EQ(mine, handle);
-    BrickSession::ReleaseReaderWriter(&mine);
-    EXPECT_EQ(mine, nullptr);
-}
 
 TEST_F(ScriptRunnerFiles, AWorkingFileTheDiskTakesOnlyPartOfFailsTheCall)
 {
@@ -224,8 +181,7 @@ TEST_F(ScriptRunnerFiles, AWorkingFileTheDiskTakesOnlyPartOfFailsTheCall)
     Long result = 0;
     {
         testsupport::FullDisk disk;
-        result =
-            s.TranslateText(6, tessel::FileCode, text.c_str(), &code, nullptr, nullptr, nullptr);
+        result = TranslateText(s, 6, tessel::FileCode, text.c_str(), &code);
     }
     EXPECT_EQ(static_cast<std::uint32_t>(result), BrickSession::kWriteFailed);
     EXPECT_EQ(code, nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,26 @@
 #include "testlib/TestSupport.h"
 #include "workspace/LiveObjects.h"
 
+using session::BrickSession;
+using tessel::Long;
+
+inline int TSL_STDCALL SomeCallback(Long, void*, Long, ReaderWriter*)
+{
+    return 1;
+}
+
+// The runner's translations without a sink or extra files.
+inline Long TranslateText(BrickSession& s, tessel::Short brickType, std::int32_t type,
+                          const char* text, ReaderWriter** out)
+{
+    return s.TranslateText(brickType, type, text, out, nullptr, nullptr, nullptr);
+}
+inline Long CompileFile(BrickSession& s, tessel::Short brickType, std::int32_t type,
+                        const std::string& host, ReaderWriter** out)
+{
+    return s.CompileFile(brickType, type, host.c_str(), out, nullptr, nullptr, nullptr);
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -22,7 +43,6 @@ protected:
         ASSERT_EQ(workspace::LiveObjectCount(), 0);
         // A disk-mode workspace without PATHS names its files relative to the current
         // directory; run in the scratch directory so no test writes into the source tree.
-        previousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
     }
 
@@ -34,18 +54,12 @@ protected:
     }
 
     // paths: further lines of [PATHS]; rest: further sections.
-    std::string writeSettings(const std::string& paths, const std::string& rest,
-                              const std::string& dll = testsupport::RecordingLibraryDirectory())
+    BrickSession& open(const std::string& paths = "",
+                       const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
+                       const std::string& dll = testsupport::RecordingLibraryDirectory())
     {
-        return dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
-    }
-
-    session::BrickSession& open(const std::string& paths = "",
-                                const std::string& rest = "[DEBUG]\nMEMFILES=TRUE\n",
-                                const std::string& dll = testsupport::RecordingLibraryDirectory())
-    {
-        settingsPath = writeSettings(paths, rest, dll);
-        session = std::make_unique<session::BrickSession>(settingsPath.c_str());
+        settingsPath = dir.write("harbor.ini", "[PATHS]\nDLL=" + dll + "\n" + paths + rest);
+        session = std::make_unique<BrickSession>(settingsPath.c_str());
         return *session;
     }
 
@@ -56,21 +70,15 @@ protected:
         std::filesystem::create_directories(dir.path() + "fw");
         return "TEMP=" + dir.path() + "tmp/\nFIRMWARE=" + dir.path() + "fw/\n";
     }
-    session::BrickSession& openDisk(const std::string& rest = "")
-    {
-        return open(diskPaths(), rest);
-    }
+    BrickSession& openDisk() { return open(diskPaths(), ""); }
 
     static std::string contentOf(ReaderWriter* handle)
     {
-        std::string text;
+        std::string text(1 << 20, '\0');
         if (!(handle->openRead() == RwOk)) {
             return "<unreadable>";
         }
-        char buffer[512];
-        for (std::int32_t got; (got = handle->read(buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
+        text.resize(static_cast<std::size_t>(std::max(0, handle->read(text.data(), 1 << 20))));
         handle->close();
         return text;
     }
@@ -81,6 +89,15 @@ protected:
     testsupport::RecordingLibrary library;
     testsupport::TempDirectory dir;
     std::string settingsPath;
-    std::unique_ptr<session::BrickSession> session;
-    std::filesystem::path previousDirectory;
+    std::unique_ptr<BrickSession> session;
+    std::filesystem::path previousDirectory = std::filesystem::current_path();
+};
+
+// Suites run once on memory (true) and once on disk working files.
+class SessionModeTest : public SessionTest, public ::testing::WithParamInterface<bool> {
+public:
+    static std::string Name(const ::testing::TestParamInfo<bool>& mode)
+    {
+        return mode.param ? "Memory" : "Disk";
+    }
 };

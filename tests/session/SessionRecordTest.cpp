@@ -8,14 +8,13 @@
 #include "session/SessionRecord.h"
 #include "testlib/TestSupport.h"
 
-using session::RecordEntry;
-using session::SessionRecord;
+using namespace session;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
+TEST(SessionRecord, TheOldestEntryGoesWholeAndIsCountedAndAFailedSaveLosesNothing)
 {
     SessionRecord record;
     record.FixTime();
@@ -31,15 +30,9 @@ TEST(SessionRecordBound, TheOldestEntryGoesWholeAndIsCounted)
     const std::string text = record.Text();
     EXPECT_NE(text.find("Entries: 10000 kept, 1 older dropped\n"), std::string::npos);
     EXPECT_EQ(text.find("entry 1\n"), std::string::npos);
-}
 
-TEST(SessionRecordFile, AFailedSaveLosesNothing)
-{
     testsupport::TempDirectory dir;
     const fs::path root = dir.path();
-    SessionRecord record;
-    record.FixTime();
-    record.Status("Tested OK");
 
     // A folder in place of the file, and a folder that is a file: both refused, and the
     // folder holds nothing afterwards (no half-written file beside the target).
@@ -52,14 +45,10 @@ TEST(SessionRecordFile, AFailedSaveLosesNothing)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 
-    // A write that fails half-way, on a full disk, leaves the old log as it was and nothing
-    // beside it.
+    // A write failing half-way on a full disk leaves the old log as it was, nothing beside it.
     const fs::path target = root / "session.log";
     const std::string older = "an older log: " + std::string(4096, 'x');
     dir.write("session.log", older);
-    for (int i = 0; i < 300; ++i) {
-        record.Status("Downloading");
-    }
     bool written = true;
     {
         testsupport::FullDisk disk;

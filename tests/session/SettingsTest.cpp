@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/BrickSession.h"
+#include "session/CommandLine.h"
 #include "session/Settings.h"
 #include "testlib/TestSupport.h"
 
@@ -11,7 +12,7 @@ using session::BrickSession;
 
 namespace {
 
-TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuffers)
+TEST(DialogSettingsReading, EachKeyReachesItsMemberCutToItsBufferAndOnlyTrueIsTrue)
 {
     testsupport::TempDirectory dir;
     const std::string longPort(400, 'p');
@@ -33,10 +34,7 @@ TEST(DialogSettingsReading, EachKeyReachesItsMemberAndLongValuesAreCutToTheirBuf
     const auto cut = session::ReadDialogSettings(
         dir.write("c.ini", "[OPTIONS]\nAUTORUN=true" + std::string(20, ' ') + "x\n").c_str());
     EXPECT_FALSE(cut.autoRun);
-}
-
-TEST(BooleanOption, OnlyTrueInAnyLetterCaseIsTrue)
-{
+    // A boolean option is true only for "true" in any letter case.
     for (const char* text : {"true", "True", "TRUE"})
         EXPECT_TRUE(session::IsTrueOption(text)) << text;
     for (const char* text :
@@ -46,22 +44,14 @@ TEST(BooleanOption, OnlyTrueInAnyLetterCaseIsTrue)
 
 TEST(TraceOptions, LeadingDecimalNumberKeptToItsLowSixteenBitsAsSigned)
 {
-    // The last two lie beyond any integer type: still exactly the low 16 bits (10^20 mod 2^16
-    // is 0).
-    const std::pair<const char*, int> cases[] = {{"7", 7},
-                                                 {"  +12abc", 12},
-                                                 {"-3", -3},
-                                                 {"", 0},
-                                                 {"-", 0},
-                                                 {"0x10", 0},
-                                                 {"65536", 0},
-                                                 {"65537", 1},
-                                                 {"32768", -32768},
-                                                 {"-32769", 32767},
-                                                 {"100000000000000000000", 0},
-                                                 {"99999999999999999999", -1}};
+    const std::pair<const char*, int> cases[] = {
+        {"7", 7},    {"  +12abc", 12}, {"-3", -3},   {"", 0},           {"-", 0},
+        {"0x10", 0}, {"65536", 0},     {"65537", 1}, {"32768", -32768}, {"-32769", 32767}};
     for (const auto& [text, options] : cases)
         EXPECT_EQ(session::ParseTraceOptions(text), options) << text;
+    // Beyond any integer type, still exactly the low 16 bits (10^20 mod 2^16 is 0).
+    EXPECT_EQ(session::ParseTraceOptions("100000000000000000000"), 0);
+    EXPECT_EQ(session::ParseTraceOptions("99999999999999999999"), -1);
     EXPECT_EQ(session::ParseTraceOptions(nullptr), 0);
 }
 
@@ -87,6 +77,42 @@ TEST(TraceOption, ZeroDoesNothingAndAnUnwritableFileStillSwitchesTracingOn)
     EXPECT_EQ(set.numbers[0], 0);
     EXPECT_EQ(set.numbers[1], tessel::PropTrace);
     EXPECT_EQ(set.numbers[2], -2);
+}
+
+TEST(CommandLineSplit, SettingsBesideTheQuotedProgramAndTheFileAfterIt)
+{
+    const struct {
+        const char* line;
+        const char* settings;
+        const char* file;
+    } cases[] = {
+        {"\"C:\\App\\client.exe\" C:\\work\\robot.onyx2", "C:\\App\\client.ini",
+         "C:\\work\\robot.onyx2"},
+        {"\"/opt/harbor/harbor.bin\"", "/opt/harbor/harbor.ini", ""},
+        {"\"/home/u/harbor.d/bin/harbor\" x.onyx2", "/home/u/harbor.d/bin/harbor.ini", "x.onyx2"},
+        {"\"C:\\my.app\\client\"", "C:\\my.app\\client.ini", ""},
+        {"\"/opt/.harbor\"", "/opt/.harbor.ini", ""},
+        // Everything between the first and the last quote is taken for the program path.
+        {"\"C:\\App\\client.exe\" \"C:\\work\\robot.onyx2\"",
+         "C:\\App\\client.exe\" \"C:\\work\\robot.ini", ""},
+        {"\"/opt/har-bor/harbor\" -RegServer", "/opt/har-bor/harbor.ini", "-RegServer"},
+        // One separator is skipped after the closing quote, no more.
+        {"\"/opt/harbor/harbor\"  two", "/opt/harbor/harbor.ini", " two"},
+        {"\"/opt/harbor/harbor\" ", "/opt/harbor/harbor.ini", ""},
+        // Without a usable quoted program path the default name stands.
+        {"/opt/harbor/harbor robot.onyx2", "Harbor.ini", ""},
+        {"\"a.b\"", "Harbor.ini", ""},
+        {"\"/opt/harbor/harbor x", "Harbor.ini", ""},
+        {"", "Harbor.ini", ""},
+        {"\"\" robot.onyx2", "Harbor.ini", "robot.onyx2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto parts = session::SplitCommandLine(c.line);
+        EXPECT_EQ(parts.settingsPath, c.settings);
+        EXPECT_EQ(parts.currentFile, c.file);
+    }
+    EXPECT_EQ(session::SplitCommandLine(nullptr).settingsPath, "Harbor.ini");
 }
 
 } // namespace

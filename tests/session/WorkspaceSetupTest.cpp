@@ -1,8 +1,6 @@
 #include "SessionFixture.h"
 #include "workspace/Directory.h"
 
-using session::BrickSession;
-
 namespace {
 
 constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.txt", "opal.txt",
@@ -10,7 +8,7 @@ constexpr const char* kWorkingFiles[] = {"source.txt", "object.txt",  "result.tx
 
 class WorkspaceSetup : public SessionTest {};
 
-TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThem)
+TEST_F(WorkspaceSetup, EightWorkingFilesInMemoryOrMountedNeverSharedASecondBuildChangesNothing)
 {
     BrickSession& s = open();
     EXPECT_TRUE(s.memFiles());
@@ -22,6 +20,15 @@ TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThe
     EXPECT_EQ(s.sourceEntry(), find("/Script/Temp/source.txt"));
     EXPECT_EQ(s.objectEntry(), find("/Script/Temp/object.txt"));
     EXPECT_EQ(s.firmwareEntry(), find("/Script/Temp/firmware.txt"));
+    DirEnt* root = s.root();
+    const std::int64_t live = workspace::LiveObjectCount();
+    const std::string other =
+        dir.write("other.ini", "[DEBUG]\nMEMFILES=FALSE\n[HEADERS]\nx=extra.h\n");
+    EXPECT_FALSE(s.BuildWorkspace(other.c_str()));
+    EXPECT_EQ(s.root(), root);
+    EXPECT_TRUE(s.memFiles());
+    EXPECT_EQ(find("/Script/Include/extra.h"), nullptr);
+    EXPECT_EQ(workspace::LiveObjectCount(), live);
 
     BrickSession& d = openDisk();
     EXPECT_FALSE(d.memFiles());
@@ -31,9 +38,30 @@ TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThe
         EXPECT_EQ(std::string(entry->fileName()), dir.path() + "tmp/" + kWorkingFiles[i]);
     }
     EXPECT_EQ(find("/Script/Temp/firmware.txt"), nullptr);
+    EXPECT_EQ(std::string(d.sourceEntry()->fileName()), dir.path() + "tmp/source.txt");
     EXPECT_EQ(std::string(d.firmwareEntry()->fileName()), dir.path() + "fw/firmware.txt");
     // Mounting names host files; it creates none.
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "tmp/source.txt"));
+
+    // A second session on the same working folder never shares its files.
+    auto second = std::make_unique<BrickSession>(settingsPath.c_str());
+    const std::string own = second->sourceEntry()->fileName();
+    EXPECT_EQ(own.rfind(dir.path() + "tmp/harbor-", 0), 0u) << own;
+    EXPECT_EQ(std::string(second->firmwareEntry()->fileName()).rfind(dir.path() + "fw/harbor-", 0),
+              0u);
+
+    ReaderWriter* code = nullptr;
+    ASSERT_EQ(TranslateText(d, 6, tessel::FileCode, "first", &code), 0);
+    BrickSession::ReleaseReaderWriter(&code);
+    ASSERT_EQ(TranslateText(*second, 6, tessel::FileCode, "second", &code), 0);
+    BrickSession::ReleaseReaderWriter(&code);
+    EXPECT_EQ(dir.read("tmp/source.txt"), "first");
+
+    // The second one's folder goes with it.
+    const std::string ownFolder = own.substr(0, own.rfind('/'));
+    EXPECT_TRUE(std::filesystem::exists(ownFolder));
+    second.reset();
+    EXPECT_FALSE(std::filesystem::exists(ownFolder));
 
     // Without PATHS the host names are bare, relative to wherever the program runs.
     BrickSession& bare = open("", "");
@@ -41,7 +69,7 @@ TEST_F(WorkspaceSetup, MemoryModeMakesTheEightFilesUnderTempAndDiskModeMountsThe
     EXPECT_STREQ(bare.firmwareEntry()->fileName(), "firmware.txt");
 }
 
-TEST_F(WorkspaceSetup, HeadersAreMountedUnderLowerCaseNamesOnly)
+TEST_F(WorkspaceSetup, HeadersAndLinkedFilesAreMountedUnderLowerCaseNamesOnly)
 {
     std::filesystem::create_directories(dir.path() + "Include");
     dir.write("Include/Onyx2MLT.h", "#define ONYX 2\n");
@@ -66,28 +94,11 @@ TEST_F(WorkspaceSetup, HeadersAreMountedUnderLowerCaseNamesOnly)
     for (int i = 0; i < 200; ++i) {
         headers += "key" + std::to_string(i) + "=h" + std::to_string(i) + ".h\n";
     }
-    open("", headers + "[DEBUG]\nMEMFILES=TRUE\n");
+    BrickSession& s = open("", headers + "[DEBUG]\nMEMFILES=TRUE\n");
     EXPECT_NE(find("/Script/Include/h0.h"), nullptr);
     EXPECT_EQ(find("/Script/Include/h199.h"), nullptr);
-}
 
-TEST_F(WorkspaceSetup, SecondBuildChangesNothing)
-{
-    BrickSession& s = open();
-    DirEnt* root = s.root();
-    const std::int64_t live = workspace::LiveObjectCount();
-    const std::string other =
-        dir.write("other.ini", "[DEBUG]\nMEMFILES=FALSE\n[HEADERS]\nx=extra.h\n");
-    EXPECT_FALSE(s.BuildWorkspace(other.c_str()));
-    EXPECT_EQ(s.root(), root);
-    EXPECT_TRUE(s.memFiles());
-    EXPECT_EQ(find("/Script/Include/extra.h"), nullptr);
-    EXPECT_EQ(workspace::LiveObjectCount(), live);
-}
-
-TEST_F(WorkspaceSetup, LinkingFilesLowerCasesDiskNamesAndRefusesTakenOrEmptyNames)
-{
-    BrickSession& s = open();
+    // Linked disk files take lower-case names too; taken or empty names are refused.
     DirEnt* disk = s.MountDiskFile("Data.TXT", "/Host/Dir", "/Extra/");
     ASSERT_NE(disk, nullptr);
     EXPECT_EQ(find("/Extra/data.txt"), disk);
@@ -103,32 +114,6 @@ TEST_F(WorkspaceSetup, LinkingFilesLowerCasesDiskNamesAndRefusesTakenOrEmptyName
     EXPECT_EQ(s.MountDiskFile("source.txt", "/host/", "/Script/Temp/"), nullptr);
     EXPECT_EQ(workspace::LiveObjectCount(), live);
     EXPECT_EQ(find("/Script/Temp/source.txt"), s.sourceEntry());
-}
-
-TEST_F(WorkspaceSetup, TwoSessionsOnOneWorkingFolderNeverShareTheirFiles)
-{
-    BrickSession& first = openDisk();
-    auto second = std::make_unique<BrickSession>(settingsPath.c_str());
-    const std::string own = second->sourceEntry()->fileName();
-    EXPECT_EQ(std::string(first.sourceEntry()->fileName()), dir.path() + "tmp/source.txt");
-    EXPECT_EQ(own.rfind(dir.path() + "tmp/harbor-", 0), 0u) << own;
-    EXPECT_EQ(std::string(second->firmwareEntry()->fileName()).rfind(dir.path() + "fw/harbor-", 0),
-              0u);
-
-    ReaderWriter* code = nullptr;
-    ASSERT_EQ(first.TranslateText(6, tessel::FileCode, "first", &code, nullptr, nullptr, nullptr),
-              0);
-    BrickSession::ReleaseReaderWriter(&code);
-    ASSERT_EQ(
-        second->TranslateText(6, tessel::FileCode, "second", &code, nullptr, nullptr, nullptr), 0);
-    BrickSession::ReleaseReaderWriter(&code);
-    EXPECT_EQ(dir.read("tmp/source.txt"), "first");
-
-    // The second one's folder goes with it.
-    const std::string ownFolder = own.substr(0, own.rfind('/'));
-    EXPECT_TRUE(std::filesystem::exists(ownFolder));
-    second.reset();
-    EXPECT_FALSE(std::filesystem::exists(ownFolder));
 }
 
 } // namespace

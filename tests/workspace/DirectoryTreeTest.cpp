@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "WorkspaceFixture.h"
@@ -20,14 +21,11 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        top_ = new Directory();
-        top_->addRef();
+        (top_ = new Directory())->addRef();
     }
     void TearDown() override
     {
-        if (top_ != nullptr) {
-            EXPECT_EQ(top_->release(), nullptr);
-        }
+        EXPECT_TRUE(top_ == nullptr || top_->release() == nullptr);
         WorkspaceTest::TearDown();
     }
 
@@ -37,9 +35,8 @@ protected:
     static std::vector<std::string> names(Directory* directory)
     {
         std::vector<std::string> result;
-        std::int32_t index = 0;
         const char* name = nullptr;
-        while (directory->next(&index, &name) != nullptr) {
+        for (std::int32_t index = 0; directory->next(&index, &name) != nullptr;) {
             result.emplace_back(name);
         }
         return result;
@@ -55,21 +52,15 @@ TEST_F(DirectoryTree, PathsResolveDotsAndSlashesAndNamesAreWholeBytes)
     DirEnt* script = top_->find("Script");
     DirEnt* temp = top_->find("Script/Temp");
     EXPECT_EQ(PathOf(source), "/Script/Temp/source.txt");
-    const std::pair<const char*, DirEnt*> cases[] = {
-        {"", top_},
-        {"././.", top_},
-        {"Script//../Script/./..", top_},
-        {"Script/../Script/Temp", temp},
-        {"Script/Temp/source.txt/", source},
-        {"..", nullptr},
-        {"Script/Temp/source.txt/x", nullptr},
-        {"Script/Temp/Source.txt", nullptr},
-        {"Script/Temp/source.tx", nullptr},
-        {"Script/Temp/source.txt ", nullptr},
-    };
-    for (const auto& [path, found] : cases) {
-        EXPECT_EQ(top_->find(path), found) << path;
+    for (const char* path : {"", "././.", "Script//../Script/./.."}) {
+        EXPECT_EQ(top_->find(path), top_) << path;
     }
+    for (const char* path : {"..", "Script/Temp/source.txt/x", "Script/Temp/Source.txt",
+                             "Script/Temp/source.tx", "Script/Temp/source.txt "}) {
+        EXPECT_EQ(top_->find(path), nullptr) << path;
+    }
+    EXPECT_EQ(top_->find("Script/../Script/Temp"), temp);
+    EXPECT_EQ(top_->find("Script/Temp/source.txt/"), source);
     EXPECT_EQ(top_->find(nullptr), nullptr);
     EXPECT_EQ(temp->find(".."), script);
     EXPECT_EQ(temp->find("../../.."), nullptr);
@@ -95,35 +86,24 @@ TEST_F(DirectoryTree, PathsResolveDotsAndSlashesAndNamesAreWholeBytes)
     EXPECT_EQ(top_->find("Script/Temp/source.txt"), nullptr);
 }
 
-TEST_F(DirectoryTree, NextComponentResultsAndCursor)
+TEST_F(DirectoryTree, NextComponentResultsAndCursorAndLongPathsAndDeepTreesAreSafe)
 {
     top_->insert("pad", newFile());
     top_->insert("name", newFile());
-    const std::int32_t none = top_->slotCount();
-    const struct {
-        const char* path;
-        std::int32_t result;
-        std::size_t advance;
-    } cases[] = {{"", none, 0},
-                 {"///x", Directory::kRoot, 3},
-                 {".//x", Directory::kCurrent, 3},
-                 {"../x", Directory::kParent, 3},
-                 {".x", none, 0},
-                 {"name//rest", 1, 6},
-                 {"nam", none, 0},
-                 {"names", none, 0}};
-    for (const auto& c : cases) {
-        const char* cursor = c.path;
-        EXPECT_EQ(top_->nextComponent(&cursor), c.result) << c.path;
-        EXPECT_EQ(static_cast<std::size_t>(cursor - c.path), c.advance) << c.path;
+    const std::int32_t none = top_->slotCount(), root = Directory::kRoot;
+    const std::int32_t here = Directory::kCurrent, up = Directory::kParent;
+    const std::tuple<const char*, std::int32_t, std::size_t> cases[] = {
+        {"", none, 0},   {"///x", root, 3},    {".//x", here, 3}, {"../x", up, 3},
+        {".x", none, 0}, {"name//rest", 1, 6}, {"nam", none, 0},  {"names", none, 0}};
+    for (const auto& [path, result, advance] : cases) {
+        const char* cursor = path;
+        EXPECT_EQ(top_->nextComponent(&cursor), result) << path;
+        EXPECT_EQ(static_cast<std::size_t>(cursor - path), advance) << path;
     }
     EXPECT_EQ(top_->nextComponent(nullptr), none);
-}
 
-// find and remove loop rather than recurse, and insert stops at the depth limit, so that
-// neither a long path nor taking a deep tree apart can run the stack dry.
-TEST_F(DirectoryTree, LongPathsAndDeepTreesAreSafe)
-{
+    // find and remove loop rather than recurse, and insert stops at the depth limit, so that
+    // neither a long path nor taking a deep tree apart can run the stack dry.
     DirEnt* file = newFile();
     top_->insert("a/f", file);
     std::string dots, wandering, deep;
@@ -192,7 +172,7 @@ TEST_F(DirectoryTree, FailedInsertDisposesOnlyUnheldEntries)
     opened->release();
 }
 
-TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndMovesWhenItGoes)
+TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndRemovingReleasesWhatOnlyItHeld)
 {
     DirEnt* file = newFile();
     top_->insert("A/file", file);
@@ -215,10 +195,7 @@ TEST_F(DirectoryTree, SharedEntryKeepsItsFirstParentAndMovesWhenItGoes)
     top_->insert("D/Link", top_->find("C/Shared"));
     ASSERT_TRUE(top_->remove("C"));
     EXPECT_EQ(PathOf(top_->find("D/Link/file")), "/D/Link/file");
-}
 
-TEST_F(DirectoryTree, RemovingADirectoryReleasesWhatOnlyItHeld)
-{
     top_->insert("Gone/a.txt", newFile());
     top_->insert("Gone/Deeper/b.txt", newFile());
     DirEnt* kept = newFile();
@@ -290,7 +267,7 @@ TEST_F(DirectoryTree, TableGrowsBySixteenAndSlotsRefuseBadIndexes)
     EXPECT_EQ(top_->nameOf(file), nullptr);
 }
 
-TEST_F(DirectoryTree, CopyMakesNewDirectoriesAndClonesFilesCloneSharesTheEntries)
+TEST_F(DirectoryTree, CopyMakesNewDirectoriesCloneSharesTheEntriesReleaseTakesAllApart)
 {
     DirEnt* source = newFile();
     top_->insert("Src/Script/source.txt", source);
@@ -334,12 +311,10 @@ TEST_F(DirectoryTree, CopyMakesNewDirectoriesAndClonesFilesCloneSharesTheEntries
     ASSERT_EQ(top_->insert("Clone", clone), clone);
     ASSERT_TRUE(top_->remove("Clone"));
     EXPECT_EQ(source->refCount(), 1);
-}
 
-TEST_F(DirectoryTree, ReleasingTheTopTakesEverythingApartExceptOpenHandles)
-{
-    DirEnt* source = newFile();
-    top_->insert("/Script/Temp/source.txt", source);
+    // Releasing the top takes everything apart except open handles.
+    DirEnt* text = newFile();
+    top_->insert("/Script/Temp/source.txt", text);
     top_->insert("/Script/Include/a.h", new DiskEntry("/tmp/a.h"));
     DirEnt* shared = newFile();
     top_->insert("/Results/shared.txt", shared);
@@ -351,18 +326,18 @@ TEST_F(DirectoryTree, ReleasingTheTopTakesEverythingApartExceptOpenHandles)
     top_->insert("/Copy", copy);
     copy->copyFrom(dir("Script"));
     ReaderWriter* handle = top_->insertAndOpen("/Script/Temp/result.txt", newFile(), 3);
-    ReaderWriter* onSource = source->open(1);
-    onSource->write("text\n", 5);
+    ReaderWriter* onText = text->open(1);
+    onText->write("text\n", 5);
 
     EXPECT_EQ(top_->release(), nullptr);
     top_ = nullptr;
     EXPECT_EQ(live(), 6) << "two handles, their entries and the entries' blocks";
-    EXPECT_EQ(source->parent(), nullptr);
-    EXPECT_EQ(PathOf(onSource), "");
-    EXPECT_EQ(onSource->size(), 6);
+    EXPECT_EQ(text->parent(), nullptr);
+    EXPECT_EQ(PathOf(onText), "");
+    EXPECT_EQ(onText->size(), 6);
     EXPECT_EQ(handle->write("late", 4), 4);
     EXPECT_EQ(handle->release(), nullptr);
-    EXPECT_EQ(onSource->release(), nullptr);
+    EXPECT_EQ(onText->release(), nullptr);
     EXPECT_EQ(live(), 0);
 }
 

@@ -22,34 +22,23 @@ protected:
     testsupport::TempDirectory dir;
 };
 
-TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
+TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperationReopenReleaseAndClone)
 {
     std::filesystem::create_directory(dir.path() + "sub");
     dir.write("plain.txt", "abc");
     // Opened the ordinary way, a FIFO without a partner blocks for good.
     ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
-    struct Case {
-        std::string path;
-        const char* mode;
-    };
-    const Case cases[] = {
-        {"absent.txt", "r"},
-        {"sub", "r"}, // a directory is not a file, in any mode
-        {"sub", "w"},
-        {"sub", "r+"},
-        {"fifo", "r"},
-        {"fifo", "w"},
-        {"missing-folder/file.txt", "w"},
-        {"plain.txt", nullptr},
-        {"plain.txt", ""},
-        {"plain.txt", "rbbbbbbbbbbbbbb"}, // 15 letters do not fit the buffer
-        {"plain.txt", "r,ccs=UTF-8"},     // would make a wide stream
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path + " mode " + (c.mode != nullptr ? c.mode : "<null>"));
-        ReaderWriter* handle = openHandle(c.path);
+    // Name and mode (no mode without a blank): a directory is not a file in any mode; 15 letters
+    // do not fit the mode's buffer; ",ccs=" would make a wide stream.
+    for (const std::string c : {"absent.txt r", "sub r", "sub w", "sub r+", "fifo r", "fifo w",
+                                "missing-folder/file.txt w", "plain.txt", "plain.txt ",
+                                "plain.txt rbbbbbbbbbbbbbb", "plain.txt r,ccs=UTF-8"}) {
+        SCOPED_TRACE(c);
+        const std::size_t blank = c.find(' ');
+        const char* mode = blank == std::string::npos ? nullptr : c.c_str() + blank + 1;
+        ReaderWriter* handle = openHandle(c.substr(0, blank));
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(handle->open(c.mode), RwNotOpen);
+        EXPECT_EQ(handle->open(mode), RwNotOpen);
         char buffer[4] = {};
         EXPECT_EQ(handle->read(buffer, 4), 0);
         EXPECT_EQ(handle->write("abcd", 4), -1);
@@ -63,56 +52,9 @@ TEST_F(DiskFile, HandleThatCannotOpenSaysSoInEveryOperation)
     EXPECT_EQ(handle->open("rbbbbbbbbbbbbb"), RwOk) << "14 letters fit";
     EXPECT_EQ(Take(handle, 10), "abc");
     handle->release();
-}
 
-TEST_F(DiskFile, BytesPassUnchangedAndWriteEmptiesWhileAppendKeeps)
-{
-    dir.write("data.bin", "old content");
-    ReaderWriter* handle = openHandle("data.bin");
-    ASSERT_EQ(handle->openWrite(), RwOk);
-    const std::string binary("a\nb\r\n\x1A\0\xFF", 8);
-    EXPECT_EQ(handle->write(binary.data(), 8), 8);
-    EXPECT_EQ(handle->write("x", -1), 0);
-    EXPECT_EQ(handle->close(), RwOk);
-    EXPECT_EQ(handle->close(), RwNotOpen) << "the second close is reported";
-    EXPECT_EQ(dir.read("data.bin"), binary);
-    ASSERT_EQ(handle->openRead(), RwOk);
-    EXPECT_EQ(Take(handle, 100), binary);
-
-    dir.write("data.bin", "head");
-    EXPECT_EQ(handle->open("a"), RwOk);
-    EXPECT_EQ(handle->write("tail", 4), 4);
-    handle->close();
-    EXPECT_EQ(dir.read("data.bin"), "headtail");
-    handle->release();
-}
-
-// A stream open for update must be repositioned between a read and a write; the handle does it.
-TEST_F(DiskFile, SeeksSizeAndUpdatesKeepTheHostFileAndPosition)
-{
-    dir.write("update.txt", "abcdef" + std::string(94, 'h'));
-    ReaderWriter* handle = openHandle("update.txt");
-    ASSERT_EQ(handle->open("r+"), RwOk);
-    EXPECT_EQ(Take(handle, 2), "ab");
-    EXPECT_EQ(handle->write("XY", 2), 2);
-    EXPECT_EQ(Take(handle, 2), "ef");
-    EXPECT_EQ(handle->size(), 100);
-    EXPECT_EQ(handle->tell(), 6) << "size leaves the position where it was";
-    EXPECT_EQ(handle->seek(-1), RwSeekFailed);
-    EXPECT_EQ(handle->seekBy(-100), RwSeekFailed);
-    EXPECT_EQ(handle->setSize(0), RwOk);
-    EXPECT_EQ(handle->setSize(-1), RwOutOfRange);
-    EXPECT_EQ(handle->size(), 100) << "the host file keeps its length";
-    handle->close();
-    EXPECT_EQ(dir.read("update.txt").substr(0, 6), "abXYef");
-    handle->release();
-}
-
-// Reopening or releasing closes the earlier stream first; a clone names the same host file
-// with its own copy of the name.
-TEST_F(DiskFile, ReopenReleaseAndClone)
-{
-    ReaderWriter* handle = openHandle("reopen.txt");
+    // Reopening or releasing closes the earlier stream first; a clone copies the host file's name.
+    handle = openHandle("reopen.txt");
     ASSERT_EQ(handle->openWrite(), RwOk);
     EXPECT_EQ(handle->write("abc", 3), 3);
     // The bytes sit in the first stream's buffer; only closing that stream writes them out.
@@ -140,6 +82,44 @@ TEST_F(DiskFile, ReopenReleaseAndClone)
     EXPECT_EQ(Take(second, 20), "via first");
     second->release();
     first->release();
+}
+
+TEST_F(DiskFile, BytesPassUnchangedWriteEmptiesAppendKeepsAndUpdatesKeepTheFileAndPosition)
+{
+    dir.write("data.bin", "old content");
+    ReaderWriter* handle = openHandle("data.bin");
+    ASSERT_EQ(handle->openWrite(), RwOk);
+    const std::string binary("a\nb\r\n\x1A\0\xFF", 8);
+    EXPECT_EQ(handle->write(binary.data(), 8), 8);
+    EXPECT_EQ(handle->write("x", -1), 0);
+    EXPECT_EQ(handle->close(), RwOk);
+    EXPECT_EQ(handle->close(), RwNotOpen) << "the second close is reported";
+    EXPECT_EQ(dir.read("data.bin"), binary);
+    ASSERT_EQ(handle->openRead(), RwOk);
+    EXPECT_EQ(Take(handle, 100), binary);
+
+    dir.write("data.bin", "head");
+    EXPECT_EQ(handle->open("a"), RwOk);
+    EXPECT_EQ(handle->write("tail", 4), 4);
+    handle->close();
+    EXPECT_EQ(dir.read("data.bin"), "headtail");
+
+    // An update stream must be repositioned between a read and a write; the handle does it.
+    dir.write("data.bin", "abcdef" + std::string(94, 'h'));
+    ASSERT_EQ(handle->open("r+"), RwOk);
+    EXPECT_EQ(Take(handle, 2), "ab");
+    EXPECT_EQ(handle->write("XY", 2), 2);
+    EXPECT_EQ(Take(handle, 2), "ef");
+    EXPECT_EQ(handle->size(), 100);
+    EXPECT_EQ(handle->tell(), 6) << "size leaves the position where it was";
+    EXPECT_EQ(handle->seek(-1), RwSeekFailed);
+    EXPECT_EQ(handle->seekBy(-100), RwSeekFailed);
+    EXPECT_EQ(handle->setSize(0), RwOk);
+    EXPECT_EQ(handle->setSize(-1), RwOutOfRange);
+    EXPECT_EQ(handle->size(), 100) << "the host file keeps its length";
+    handle->close();
+    EXPECT_EQ(dir.read("data.bin").substr(0, 6), "abXYef");
+    handle->release();
 }
 
 } // namespace

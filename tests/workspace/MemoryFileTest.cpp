@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "WorkspaceFixture.h"
 #include "workspace/MemoryBlock.h"
@@ -24,11 +25,8 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        block_ = new MemoryBlock();
-        entry_ = new MemoryEntry(block_);
-        entry_->addRef();
-        text_ = new TextMemoryEntry(new MemoryBlock());
-        text_->addRef();
+        (entry_ = new MemoryEntry(block_ = new MemoryBlock()))->addRef();
+        (text_ = new TextMemoryEntry(new MemoryBlock()))->addRef();
     }
     void TearDown() override
     {
@@ -40,11 +38,8 @@ protected:
     // The stored bytes, whatever the handle's kind.
     static std::string stored(ReaderWriter* handle)
     {
-        std::string bytes(static_cast<std::size_t>(handle->size()), '\0');
-        std::int32_t position = 0;
-        static_cast<MemoryReaderWriter*>(handle)->block()->read(position, bytes.data(),
-                                                                handle->size());
-        return bytes;
+        MemoryBlock* block = static_cast<MemoryReaderWriter*>(handle)->block();
+        return std::string(reinterpret_cast<char*>(block->bytes()), block->size());
     }
 
     MemoryBlock* block_ = nullptr;
@@ -89,52 +84,39 @@ TEST_F(MemoryFile, BlockGrowsInKilobyteStepsRefusesBadPositionsAndZeroesGaps)
     EXPECT_EQ(block_->size(), 6);
 }
 
-TEST_F(MemoryFile, OpenModesTruncateAppendOrRewind)
+TEST_F(MemoryFile, OpenModesTruncateAppendOrRewindAndSeeksStayWithinTheData)
 {
-    struct Case {
-        const char* mode;
-        std::int32_t position;
-        std::int32_t size;
-    };
-    const Case cases[] = {{"r", 0, 5},  {"rb", 0, 5}, {"r+b", 0, 5}, {nullptr, 0, 5}, {"a", 5, 5},
-                          {"wa", 5, 5}, {"a+", 5, 5}, {"w", 0, 0},   {"w+b", 0, 0}};
+    const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
+        {"r", 0, 5},  {"rb", 0, 5}, {"r+b", 0, 5}, {nullptr, 0, 5}, {"a", 5, 5},
+        {"wa", 5, 5}, {"a+", 5, 5}, {"w", 0, 0},   {"w+b", 0, 0}};
     ReaderWriter* handle = entry_->open(7);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode != nullptr ? c.mode : "<null>");
+    for (const auto& [mode, position, size] : cases) {
+        SCOPED_TRACE(mode != nullptr ? mode : "<null>");
         handle->openWrite();
         Put(handle, "hello");
         handle->seek(3);
-        EXPECT_EQ(handle->open(c.mode), RwOk);
-        EXPECT_EQ(handle->tell(), c.position);
-        EXPECT_EQ(handle->size(), c.size);
+        EXPECT_EQ(handle->open(mode), RwOk);
+        EXPECT_EQ(handle->tell(), position);
+        EXPECT_EQ(handle->size(), size);
     }
     Put(handle, "abc");
     EXPECT_EQ(handle->close(), RwOk);
     EXPECT_EQ(handle->tell(), 0) << "close only rewinds";
     EXPECT_EQ(Take(handle, 10), "abc");
     EXPECT_EQ(handle->release(), nullptr);
-}
 
-TEST_F(MemoryFile, SeeksStayWithinTheDataAndSetSizeHidesBytes)
-{
-    ReaderWriter* handle = entry_->open(0);
+    handle = entry_->open(0);
     Put(handle, "0123456789");
-    struct Case {
-        bool relative;
-        std::int32_t offset;
-        ErrorValue result;
-        std::int32_t position;
-    };
-    const Case cases[] = {
+    const std::tuple<bool, std::int32_t, ErrorValue, std::int32_t> seeks[] = {
         {false, 10, RwOk, 10},         {false, 11, RwOutOfRange, 10}, {false, -1, RwOutOfRange, 10},
         {false, 0, RwOk, 0},           {true, -1, RwOutOfRange, 0},   {true, 10, RwOk, 10},
         {true, 1, RwOutOfRange, 10},   {true, -4, RwOk, 6},           {true, kMax, RwOutOfRange, 6},
         {true, kMin, RwOutOfRange, 6}, // extreme offsets must not wrap to a valid position
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.relative ? "seekBy " : "seek ") + std::to_string(c.offset));
-        EXPECT_EQ(c.relative ? handle->seekBy(c.offset) : handle->seek(c.offset), c.result);
-        EXPECT_EQ(handle->tell(), c.position);
+    for (const auto& [relative, offset, result, position] : seeks) {
+        SCOPED_TRACE((relative ? "seekBy " : "seek ") + std::to_string(offset));
+        EXPECT_EQ(relative ? handle->seekBy(offset) : handle->seek(offset), result);
+        EXPECT_EQ(handle->tell(), position);
     }
     EXPECT_EQ(Take(handle, 8), "6789");
     // Shortening keeps the position and the hidden bytes: stepping back from past the end is
@@ -149,9 +131,9 @@ TEST_F(MemoryFile, SeeksStayWithinTheDataAndSetSizeHidesBytes)
     handle->release();
 }
 
-TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingOnEitherKind)
+TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingAndHandlesAndClonesShareTheBytes)
 {
-    for (DirEnt* entry : {static_cast<DirEnt*>(entry_), static_cast<DirEnt*>(text_)}) {
+    for (DirEnt* entry : std::initializer_list<DirEnt*>{entry_, text_}) {
         ReaderWriter* handle = entry->open(0);
         Put(handle, "a\nb");
         handle->rewind();
@@ -166,16 +148,13 @@ TEST_F(MemoryFile, CountsOfZeroOrLessTransferNothingOnEitherKind)
         EXPECT_EQ(stored(handle), before);
         handle->release();
     }
-}
 
-TEST_F(MemoryFile, HandlesAndClonesShareTheBytesWithOwnPositions)
-{
     ReaderWriter* first = entry_->open(1);
     ReaderWriter* second = entry_->open(2);
     Put(first, "shared");
     EXPECT_EQ(Take(second, 3), "sha");
     EXPECT_EQ(first->tell(), 6);
-    for (DirEnt* entry : {static_cast<DirEnt*>(entry_), static_cast<DirEnt*>(text_)}) {
+    for (DirEnt* entry : std::initializer_list<DirEnt*>{entry_, text_}) {
         DirEnt* clone = entry->clone();
         clone->addRef();
         ReaderWriter* third = clone->open(3);

@@ -40,16 +40,9 @@ inline std::string Take(ReaderWriter* handle, std::int32_t count)
 
 class WorkspaceTest : public ::testing::Test {
 protected:
-    void SetUp() override { baseline_ = workspace::LiveObjectCount(); }
-    void TearDown() override
-    {
-        EXPECT_EQ(workspace::LiveObjectCount(), baseline_) << "workspace objects left alive";
-    }
-
-    std::int64_t live() const { return workspace::LiveObjectCount() - baseline_; }
-
-private:
-    std::int64_t baseline_ = 0;
+    void SetUp() override { ASSERT_EQ(live(), 0) << "an earlier test left objects alive"; }
+    void TearDown() override { EXPECT_EQ(live(), 0) << "workspace objects left alive"; }
+    static std::int64_t live() { return workspace::LiveObjectCount(); }
 };
 
 } // namespace workspace_test
