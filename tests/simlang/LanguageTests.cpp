@@ -49,48 +49,28 @@ using namespace tessel::lang;
 namespace {
 
 // A brick for the interpreter: plain arrays, recorded effects, routines taken from a program,
-// requests recorded and answered with nothing.
+// requests recorded and answered with nothing. Outputs are the simulator's brick's business.
 class FakeHost : public MachineHost {
 public:
     explicit FakeHost(const Program* program = nullptr) : program_(program) {}
-
     void load(const Program* program) { program_ = program; }
 
-    std::int16_t readVariable(int index) override
-    {
-        return index >= 0 && index < 64 ? variables[index] : 0;
-    }
-    void writeVariable(int index, std::int16_t value) override
-    {
-        if (index >= 0 && index < 64) {
-            variables[index] = value;
-        }
-    }
+    std::int16_t& variable(int i) { return i >= 0 && i < 64 ? variables[i] : (scratch_ = 0); }
+    std::int16_t readVariable(int index) override { return variable(index); }
+    void writeVariable(int index, std::int16_t value) override { variable(index) = value; }
     std::int16_t readInput(int port) override { return port >= 0 && port < 4 ? inputs[port] : 0; }
     void playSound(int sound) override { sounds.push_back(sound); }
-    void playTone(int frequency, int duration) override
-    {
-        tones.push_back(frequency);
-        tones.push_back(duration);
-    }
-    // Outputs and volume are shown by no test here; the simulator's brick keeps them.
-    void setVolume(int) override {}
+    void playTone(int hz, int time) override { tones.insert(tones.end(), {hz, time}); }
     void setOutputMode(std::uint8_t, int) override {}
     void setOutputDirection(std::uint8_t, int) override {}
     void setOutputPower(std::uint8_t, int) override {}
     void sendMessage(int number) override { messages.push_back(number); }
     CodeView routineCode(RoutineKind kind, int number) override
     {
-        CodeView view;
-        if (program_ != nullptr) {
-            if (const Routine* r = program_->find(kind, number)) {
-                view.bytes = r->code.data();
-                view.size = r->code.size();
-            }
-        }
-        return view;
+        const Routine* r = program_ != nullptr ? program_->find(kind, number) : nullptr;
+        return r != nullptr ? CodeView{r->code.data(), r->code.size()} : CodeView{};
     }
-    std::int32_t request(Request request, std::int32_t a, std::int32_t b, Answer& answer) override
+    std::int32_t request(Request request, std::int32_t, std::int32_t, Answer&) override
     {
         requests.push_back(static_cast<int>(request));
         return 0;
@@ -102,6 +82,7 @@ public:
 
 private:
     const Program* program_;
+    std::int16_t scratch_ = 0; // out of range: reads 0, writes go nowhere
 };
 
 std::string ReadFile(const fs::path& path)
@@ -231,12 +212,9 @@ void ExpectLines(const std::string& what, const std::string& text,
 
 int CountCmd(const std::string& text)
 {
-    int count = 0;
-    for (std::size_t at = text.find("cmd"); at != std::string::npos;
-         at = text.find("cmd", at + 3)) {
-        ++count;
-    }
-    return count;
+    static const std::regex kCmd("cmd");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), kCmd), {}));
 }
 
 struct Case {
@@ -438,12 +416,36 @@ TEST(Translator, ReportsAFailureOnceAndSuccessNotAtAll)
     EXPECT_EQ(diagnostics.reports, (std::vector<Report>{{CompilerError(16), speed, "speed"}}));
 }
 
-TEST(Translator, UnknownTypesAndBrickTypesWithoutALanguageAreRefused)
+// Unknown source or target types, brick types without a language, oversized sources (refused
+// before reading) and nesting too deep for the stack all fail with a code.
+TEST(Translator, RefusesWhatItCannotTranslateWithACode)
 {
-    EXPECT_EQ(Translate("sound 1", 9).code, LibraryError(148));
-    EXPECT_EQ(Translate("sound 1", 0).code, LibraryError(148));
-    EXPECT_EQ(Translate("sound 1", SourceScript, 5).code, LibraryError(150));
-    EXPECT_EQ(Translate("sound 1", SourceOpal, 0).code, LibraryError(150));
+    std::string chain = "program P { var x main { x = x";
+    for (int i = 0; i < 5000; ++i) {
+        chain += " + x";
+    }
+    const std::string huge((4u << 20) + 1, ' ');
+    const struct {
+        std::string source;
+        std::int32_t code;
+        int sourceType = SourceScript, target = TargetObject;
+    } cases[] = {
+        {"sound 1", LibraryError(148), 9},
+        {"sound 1", LibraryError(148), 0},
+        {"sound 1", LibraryError(150), SourceScript, 5},
+        {"sound 1", LibraryError(150), SourceOpal, 0},
+        // Never closed: refused at the first brace before parsing.
+        {"program P { main " + std::string(200000, '{') + " } }", CompilerError(1)},
+        {"program P { var x main { x = " + std::string(100000, '-') + "x } }", CompilerError(2)},
+        {chain + " } }", CompilerError(2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Translate(c.source, c.sourceType, c.target).code, c.code)
+            << c.source.substr(0, 40);
+    }
+    for (int type = SourceScript; type <= SourceFirmware; ++type) {
+        EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
+    }
     for (int type = -1; type <= 8; ++type) {
         EXPECT_EQ(Translate("sound 1", SourceScript, TargetObject, type).code,
                   type >= 2 && type <= 7 ? 0 : CompilerError(145))
@@ -460,27 +462,6 @@ TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
     const TranslateResult again = Translate(first.output, SourceObject);
     ASSERT_EQ(again.code, 0) << again.detail;
     EXPECT_EQ(again.output, first.output);
-}
-
-TEST(Translator, OversizedSourceIsRefusedBeforeReading)
-{
-    const std::string huge((4u << 20) + 1, ' ');
-    for (int type = SourceScript; type <= SourceFirmware; ++type) {
-        EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
-    }
-}
-
-TEST(Translator, DeepNestingFailsWithACodeInsteadOfExhaustingTheStack)
-{
-    EXPECT_EQ(Translate("program P { main " + std::string(200000, '{') + " } }").code,
-              CompilerError(1)); // never closed: refused at the first brace before parsing
-    EXPECT_EQ(Translate("program P { var x main { x = " + std::string(100000, '-') + "x } }").code,
-              CompilerError(2));
-    std::string chain = "program P { var x main { x = x";
-    for (int i = 0; i < 5000; ++i) {
-        chain += " + x";
-    }
-    EXPECT_EQ(Translate(chain + " } }").code, CompilerError(2));
 }
 
 std::string Image(std::initializer_list<const char*> records)
