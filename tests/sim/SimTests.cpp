@@ -9,10 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tessel/TesselApi.h"
 #include "testlib/TestSupport.h"
@@ -30,7 +28,6 @@ constexpr Long Code(std::uint32_t packed)
 {
     return static_cast<Long>(packed);
 }
-constexpr Long kNoMoreItems = Code(0xE0050C52u);
 constexpr Long kNullParameter = Code(0xE0050C64u);
 constexpr Long kBadHandle = Code(0xE0050401u);
 
@@ -69,32 +66,14 @@ const Api& api()
     return loaded;
 }
 
-struct Report {
-    Long status;
-    Long count;
-    ReaderWriter* result;
-};
-
-// Collects reports from library threads. Result handles are left for the test thread to
-// release: the workspace is not thread-safe.
-class Recorder {
-public:
-    static int TSL_STDCALL Callback(Long status, void* context, Long count, ReaderWriter* result)
+// Counts reports from library threads.
+struct Recorder {
+    static int TSL_STDCALL Callback(Long, void* context, Long, ReaderWriter*)
     {
-        auto* recorder = static_cast<Recorder*>(context);
-        std::lock_guard<std::mutex> lock(recorder->mutex_);
-        recorder->reports_.push_back({status, count, result});
+        ++static_cast<Recorder*>(context)->count;
         return 1;
     }
-    std::vector<Report> reports()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return reports_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Report> reports_;
+    std::atomic<std::size_t> count{0};
 };
 
 // Every test starts from a scenario of its own and ends with the library terminated, its
@@ -123,14 +102,10 @@ protected:
         api().terminate();
         api().initialise();
     }
-    ReaderWriter* file(const char* path, std::int32_t type)
-    {
-        return root_->find(path)->open(type);
-    }
     // Object text in object.txt, handed out as a code handle the caller releases.
     ReaderWriter* code(const std::string& objectText)
     {
-        ReaderWriter* handle = file("/object.txt", tessel::FileCode);
+        ReaderWriter* handle = root_->find("/object.txt")->open(tessel::FileCode);
         handle->openWrite();
         handle->write(objectText.data(), static_cast<std::int32_t>(objectText.size()));
         handle->close();
@@ -151,14 +126,6 @@ protected:
     Directory* root_ = new Directory();
 };
 
-std::string Sounds(int count)
-{
-    std::string text = "tobj 1 6 program\ntask 0\n";
-    for (int i = 0; i < count; ++i) {
-        text += "cmd 20 01\n";
-    }
-    return text + "cmd 17\nend\n";
-}
 const char* const kSound = "tobj 1 6 immediate\ncmd 20 04\n";
 
 TEST(ExportTable, NamesTheSixteenEntryPointsInSlotOrderAndNothingElse)
@@ -228,7 +195,7 @@ TEST_F(Sim, NullPointersBadHandlesAndUnknownIdsAreRefused)
     ReaderWriter* object = code(kSound);
     EXPECT_EQ(api().translate(6, nullptr, object, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(api().translate(6, object, nullptr, nullptr, nullptr, nullptr), kNullParameter);
-    ReaderWriter* untyped = file("/result.txt", 0);
+    ReaderWriter* untyped = root_->find("/result.txt")->open(0);
     EXPECT_EQ(api().translate(6, untyped, object, nullptr, nullptr, nullptr), Code(0xE0050C94u));
     EXPECT_EQ(api().translate(6, object, untyped, nullptr, nullptr, nullptr), Code(0xE0050C96u));
     EXPECT_EQ(api().validate(6, nullptr, nullptr, nullptr, nullptr), kNullParameter);
@@ -258,17 +225,21 @@ TEST_F(Sim, ASecondJobIsRefusedAndDestroyStopsTheFirstForGood)
     useScenario("link-time = 50\n[brick b]\n[port KIVOTOWER1]\n");
     const Long handle = api().create("KIVOTOWER1");
     Recorder recorder;
-    ReaderWriter* object = code(Sounds(400));
+    std::string sounds = "tobj 1 6 program\ntask 0\n";
+    for (int i = 0; i < 400; ++i) {
+        sounds += "cmd 20 01\n";
+    }
+    ReaderWriter* object = code(sounds + "cmd 17\nend\n");
     ASSERT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), 0);
     EXPECT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), Code(0xE005040Au));
     object->release();
     char text[tessel::kStatusTextSize];
     EXPECT_EQ(api().status(handle, tessel::StatusBrick, text, sizeof text), 12);
     ASSERT_EQ(api().destroy(handle), 0);
-    const std::size_t seen = recorder.reports().size();
+    const std::size_t seen = recorder.count;
     EXPECT_LT(seen, 10u);
     // After destroy returned the library holds no thread that could still call back.
-    EXPECT_EQ(recorder.reports().size(), seen);
+    EXPECT_EQ(recorder.count, seen);
     EXPECT_EQ(api().status(handle, tessel::StatusDownload, nullptr, 0), 3);
 }
 
@@ -283,36 +254,32 @@ TEST_F(Sim, TerminateStopsReceptionAndAsyncWork)
                         &Recorder::Callback, &exec),
               0);
     api().terminate();
-    const std::size_t seenMessages = messages.reports().size();
-    const std::size_t seenExec = exec.reports().size();
+    const std::size_t seenMessages = messages.count;
+    const std::size_t seenExec = exec.count;
     EXPECT_LE(seenMessages, 1u);
     EXPECT_EQ(api().status(usb, tessel::StatusPort, nullptr, 0), 3);
-    EXPECT_EQ(messages.reports().size(), seenMessages);
-    EXPECT_EQ(exec.reports().size(), seenExec);
-}
-
-// A callback that calls back into the library from the library's thread.
-struct Reentrant {
-    std::atomic<int> calls{0};
-    std::atomic<Long> destroyResult{0};
-    Long handle = 0;
-};
-
-int TSL_STDCALL DestroyFromCallback(Long, void* context, Long, ReaderWriter*)
-{
-    auto* r = static_cast<Reentrant*>(context);
-    Short type = 0;
-    api().findBrick(r->handle, &type, nullptr); // the library's lock is not held here
-    r->destroyResult = api().destroy(r->handle);
-    ++r->calls;
-    return 1;
+    EXPECT_EQ(messages.count, seenMessages);
+    EXPECT_EQ(exec.count, seenExec);
 }
 
 TEST_F(Sim, ACallbackMayCallTheLibraryButNotDestroyItsOwnHandle)
 {
-    Reentrant r;
+    // Called back on the library's thread, which does not hold the library's lock then.
+    struct {
+        std::atomic<int> calls{0};
+        std::atomic<Long> destroyResult{0};
+        Long handle = 0;
+    } r;
     r.handle = api().create("KIVOTOWER1");
-    ASSERT_EQ(execAsync(r.handle, kSound, &DestroyFromCallback, &r), 0);
+    const tessel::Callback destroyFromCallback = [](Long, void* context, Long, ReaderWriter*) {
+        auto* self = static_cast<decltype(&r)>(context);
+        Short type = 0;
+        api().findBrick(self->handle, &type, nullptr);
+        self->destroyResult = api().destroy(self->handle);
+        ++self->calls;
+        return 1;
+    };
+    ASSERT_EQ(execAsync(r.handle, kSound, destroyFromCallback, &r), 0);
     for (int waited = 0; r.calls == 0 && waited < 60000; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
