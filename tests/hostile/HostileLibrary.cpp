@@ -139,12 +139,6 @@ void WriteAll(ReaderWriter* file, const std::string& text)
 
 // ---- entry points ----
 
-Long tslInitialise()
-{
-    g_downloaded = false;
-    return 0;
-}
-
 Long tslFindPort(char* name, Size size)
 {
     if (!Hostile() && (name == nullptr || size < 9 || std::strncmp(name, "HOSTILE1", size) == 0)) {
@@ -154,32 +148,10 @@ Long tslFindPort(char* name, Size size)
     return 0;
 }
 
-Long tslCreate(const char*)
-{
-    return Is("create-fails") ? 0 : 7;
-}
-
-int tslDestroy(Long)
-{
-    JoinAll();
-    return 1;
-}
-
 Long tslFindBrick(Long, Short* type, Long* extra)
 {
     Put(type, static_cast<Short>(Hostile() ? SHRT_MIN : 6));
     Put(extra, Hostile() ? INT_MIN : 0);
-    return 0;
-}
-
-Long tslStatus(Long, Short, char* text, Size size)
-{
-    Text(text, size, 'S');
-    return Hostile() ? 77 : 1;
-}
-
-Long tslSet(Long, Short, Short)
-{
     return 0;
 }
 
@@ -301,12 +273,6 @@ Long tslDownload(Long, ReaderWriter* code, Callback callback, void* context)
     return 0;
 }
 
-Long tslInfo(Short, Short id, Short* value)
-{
-    Put(value, static_cast<Short>(!Hostile() ? 1 : (id & 1) != 0 ? -1 : SHRT_MAX));
-    return 0;
-}
-
 Long FindItem(Short* item, Short first, char* name, Size size, char letter)
 {
     if (!Hostile()) {
@@ -315,16 +281,6 @@ Long FindItem(Short* item, Short first, char* name, Size size, char letter)
     Put(item, first);
     Text(name, size, letter);
     return 0;
-}
-
-Long tslFindFirst(Short, Short* item, char* name, Size size)
-{
-    return FindItem(item, -1, name, size, 'F');
-}
-
-Long tslFindNext(Short, Short* item, char* name, Size size)
-{
-    return FindItem(item, SHRT_MAX, name, size, 'N');
 }
 
 } // namespace
@@ -336,15 +292,34 @@ __attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::
 
 __attribute__((constructor)) static void FillExportTable()
 {
+    const auto a = [](auto fn) { return reinterpret_cast<void*>(+fn); };
     void* const addresses[tessel::SlotCount] = {
-        reinterpret_cast<void*>(&tslInitialise), reinterpret_cast<void*>(&JoinAll),
-        reinterpret_cast<void*>(&tslFindPort),   reinterpret_cast<void*>(&tslCreate),
-        reinterpret_cast<void*>(&tslDestroy),    reinterpret_cast<void*>(&tslFindBrick),
-        reinterpret_cast<void*>(&tslStatus),     reinterpret_cast<void*>(&tslSet),
-        reinterpret_cast<void*>(&tslGet),        reinterpret_cast<void*>(&tslValidate),
-        reinterpret_cast<void*>(&tslTranslate),  reinterpret_cast<void*>(&tslExec),
-        reinterpret_cast<void*>(&tslDownload),   reinterpret_cast<void*>(&tslInfo),
-        reinterpret_cast<void*>(&tslFindFirst),  reinterpret_cast<void*>(&tslFindNext),
+        a([] { return g_downloaded = false, Long{0}; }), // tslInitialise
+        a(&JoinAll),                                     // tslTerminate
+        a(&tslFindPort),
+        a([](const char*) -> Long { return Is("create-fails") ? 0 : 7; }), // tslCreate
+        a([](Long) { return JoinAll(), 1; }),                              // tslDestroy
+        a(&tslFindBrick),
+        a([](Long, Short, char* text, Size size) -> Long { // tslStatus
+            Text(text, size, 'S');
+            return Hostile() ? 77 : 1;
+        }),
+        a([](Long, Short, Short) { return Long{0}; }), // tslSet
+        a(&tslGet),
+        a(&tslValidate),
+        a(&tslTranslate),
+        a(&tslExec),
+        a(&tslDownload),
+        a([](Short, Short id, Short* value) { // tslInfo
+            Put(value, static_cast<Short>(!Hostile() ? 1 : (id & 1) != 0 ? -1 : SHRT_MAX));
+            return Long{0};
+        }),
+        a([](Short, Short* item, char* name, Size size) { // tslFindFirst
+            return FindItem(item, -1, name, size, 'F');
+        }),
+        a([](Short, Short* item, char* name, Size size) { // tslFindNext
+            return FindItem(item, SHRT_MAX, name, size, 'N');
+        }),
     };
     for (int slot = 0; slot < tessel::SlotCount; ++slot) {
         export_table[slot] = {tessel::kExportNames[slot], addresses[slot]};
