@@ -75,8 +75,9 @@ void CheckHeld(bool final)
     state.heldCount = kept;
 }
 
-// Notes a call of slot with its numbers and pointers, in parameter order.
-void Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
+// Notes a call of slot with its numbers and pointers, in parameter order; returns what the
+// test asked the slot to return. Out-parameters may be written before or after.
+Long Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
             std::initializer_list<const void*> pointers = {})
 {
     CheckHeld(slot == tessel::SlotTerminate);
@@ -86,6 +87,7 @@ void Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
     call.count = count;
     std::copy(numbers.begin(), numbers.end(), call.numbers);
     std::copy(pointers.begin(), pointers.end(), call.pointers);
+    return state.results[slot];
 }
 
 void ReadAll(ReaderWriter* handle, char* buffer, std::size_t size)
@@ -131,23 +133,15 @@ template <typename T> void Out(T* target, T value)
     }
 }
 
-Long Initialise()
+template <tessel::Slot slot> Long Plain()
 {
-    Record(tessel::SlotInitialise);
-    return state.results[tessel::SlotInitialise];
-}
-
-Long Terminate()
-{
-    Record(tessel::SlotTerminate);
-    return state.results[tessel::SlotTerminate];
+    return Record(slot);
 }
 
 Long FindPort(char* name, Size size)
 {
-    Record(tessel::SlotFindPort, {size}, {name});
     TextOut(name, size);
-    return state.results[tessel::SlotFindPort];
+    return Record(tessel::SlotFindPort, {size}, {name});
 }
 
 Long Create(const char* port)
@@ -161,44 +155,38 @@ Long Create(const char* port)
 
 int Destroy(Long hBrick)
 {
-    Record(tessel::SlotDestroy, {hBrick});
-    return static_cast<int>(state.results[tessel::SlotDestroy]);
+    return static_cast<int>(Record(tessel::SlotDestroy, {hBrick}));
 }
 
 Long FindBrick(Long hBrick, Short* type, Long* extra)
 {
-    Record(tessel::SlotFindBrick, {hBrick}, {type, extra});
     Out(type, state.shortOut);
     Out(extra, state.longOut);
-    return state.results[tessel::SlotFindBrick];
+    return Record(tessel::SlotFindBrick, {hBrick}, {type, extra});
 }
 
 Long Status(Long hBrick, Short what, char* text, Size size)
 {
-    Record(tessel::SlotStatus, {hBrick, what, size}, {text});
     TextOut(text, size);
-    return state.results[tessel::SlotStatus];
+    return Record(tessel::SlotStatus, {hBrick, what, size}, {text});
 }
 
 Long Set(Long hBrick, Short property, Short value)
 {
-    Record(tessel::SlotSet, {hBrick, property, value});
-    return state.results[tessel::SlotSet];
+    return Record(tessel::SlotSet, {hBrick, property, value});
 }
 
 Long Get(Long hBrick, Short property, Short* value, char* text, Size size)
 {
-    Record(tessel::SlotGet, {hBrick, property, size}, {value, text});
     Out(value, state.shortOut);
     TextOut(text, size);
-    return state.results[tessel::SlotGet];
+    return Record(tessel::SlotGet, {hBrick, property, size}, {value, text});
 }
 
 Long Validate(Short brickType, ReaderWriter* source, IError* sink, ReaderWriter* extra1,
               ReaderWriter* extra2)
 {
-    Record(tessel::SlotValidate, {brickType}, {source, sink, extra1, extra2});
-    return state.results[tessel::SlotValidate];
+    return Record(tessel::SlotValidate, {brickType}, {source, sink, extra1, extra2});
 }
 
 Long Translate(Short brickType, ReaderWriter* source, ReaderWriter* target, IError* sink,
@@ -261,19 +249,19 @@ Long Download(Long hBrick, ReaderWriter* code, tessel::Callback callback, void* 
 
 Long Info(Short brickType, Short infoId, Short* value)
 {
-    Record(tessel::SlotInfo, {brickType, infoId}, {value});
     Out(value, state.shortOut);
-    return state.results[tessel::SlotInfo];
+    return Record(tessel::SlotInfo, {brickType, infoId}, {value});
 }
 
 template <tessel::Slot slot> Long FindItem(Short enumType, Short* item, char* name, Size size)
 {
-    Record(slot, {enumType, size}, {item, name});
     Out(item, state.shortOut);
     TextOut(name, size);
-    return state.results[slot];
+    return Record(slot, {enumType, size}, {item, name});
 }
 
+constexpr auto kInitialise = &Plain<tessel::SlotInitialise>;
+constexpr auto kTerminate = &Plain<tessel::SlotTerminate>;
 constexpr auto kFindFirst = &FindItem<tessel::SlotFindFirst>;
 constexpr auto kFindNext = &FindItem<tessel::SlotFindNext>;
 
@@ -282,15 +270,11 @@ template <typename Fn> void* A(Fn fn)
     return reinterpret_cast<void*>(fn);
 }
 
-[[maybe_unused]] void* AddressOf(int slot)
-{
-    static void* const addresses[tessel::SlotCount] = {
-        A(&Initialise), A(&Terminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
-        A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
-        A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
-    };
-    return addresses[slot];
-}
+[[maybe_unused]] void* const kAddresses[tessel::SlotCount] = {
+    A(kInitialise), A(kTerminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
+    A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
+    A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
+};
 
 constexpr const char* kOmittedName = "?omitted@@";
 
@@ -314,7 +298,7 @@ __attribute__((visibility("default"))) void testlib_reset()
     state = RecordingState{};
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
     for (int slot = 0; slot < tessel::SlotCount; ++slot) {
-        export_table[slot] = {tessel::kExportNames[slot], AddressOf(slot)};
+        export_table[slot] = {tessel::kExportNames[slot], kAddresses[slot]};
     }
 #endif
 }
