@@ -65,12 +65,19 @@ protected:
         host.SetListener([this](const HeadlessEvent& event) { events.push_back(event); });
         window = host.CreateDialogWindow(kLayout, &object);
         ASSERT_NE(window, kNoWindow);
+        target = {&host, window};
     }
     HeadlessHost host;
     RecordingObject object;
     WindowHandle window = kNoWindow;
     std::vector<HeadlessEvent> events;
+    PostTarget target; // the library's callbacks post to the window of their context
 };
+
+ReaderWriter* NewMemoryFile()
+{
+    return (new MemoryEntry(new MemoryBlock()))->open(tessel::FileResult);
+}
 
 } // namespace
 
@@ -162,30 +169,9 @@ TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)
     EXPECT_STREQ(path, "/a/very");
 }
 
-namespace {
-
-// The library's callbacks post to the window of their context: here the host test's window,
-// with what it received so far cleared.
-class CallbackTest : public HostTest {
-protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        object.received.clear();
-        target = {&host, window};
-    }
-    PostTarget target;
-};
-
-ReaderWriter* NewMemoryFile()
+TEST_F(HostTest, EachCallbackPostsItsMessageWithStatusCountAndResult)
 {
-    return (new MemoryEntry(new MemoryBlock()))->open(tessel::FileResult);
-}
-
-} // namespace
-
-TEST_F(CallbackTest, EachPostsItsMessageWithStatusCountAndResult)
-{
+    object.received.clear();
     EXPECT_EQ(TestClientDialog::DownloadCallback(0, nullptr, 1, nullptr), 0);
     EXPECT_EQ(TestClientDialog::ReceiveCallback(0, nullptr, 3, nullptr), 0);
 
@@ -214,8 +200,9 @@ TEST_F(CallbackTest, EachPostsItsMessageWithStatusCountAndResult)
     EXPECT_EQ(workspace::LiveObjectCount(), before);
 }
 
-TEST_F(CallbackTest, PostsFromManyThreadsArriveInEachThreadsOrder)
+TEST_F(HostTest, CallbackPostsFromManyThreadsArriveInEachThreadsOrder)
 {
+    object.received.clear();
     constexpr int kThreads = 4;
     constexpr int kPerThread = 500;
     std::atomic<int> failures{0};
