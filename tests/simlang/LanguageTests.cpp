@@ -217,15 +217,8 @@ int CountCmd(const std::string& text)
         std::distance(std::sregex_iterator(text.begin(), text.end(), kCmd), {}));
 }
 
-struct Case {
-    fs::path path;
-    int line = 0; // of a lines.* file, from 1; 0: the whole file
-};
-
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.path.string() << (c.line > 0 ? ":" + std::to_string(c.line) : "");
-}
+// A file, or one line (from 1) of a lines.* file.
+using Case = std::pair<std::string, int>;
 
 std::vector<Case> ScriptFiles()
 {
@@ -235,20 +228,18 @@ std::vector<Case> ScriptFiles()
         for (const auto& entry :
              fs::directory_iterator(fs::path(SIMLANG_TEST_DIR) / folder, error)) {
             if (entry.path().stem() != "lines") {
-                cases.push_back({entry.path()});
+                cases.emplace_back(entry.path().string(), 0);
                 continue;
             }
             const std::vector<std::string> lines = Lines(ReadFile(entry.path()));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].find("expect") != std::string::npos) {
-                    cases.push_back({entry.path(), static_cast<int>(i + 1)});
+                    cases.emplace_back(entry.path().string(), static_cast<int>(i + 1));
                 }
             }
         }
     }
-    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
-        return std::tie(a.path, a.line) < std::tie(b.path, b.line);
-    });
+    std::sort(cases.begin(), cases.end());
     return cases;
 }
 
@@ -256,10 +247,10 @@ class ScriptFile : public testing::TestWithParam<Case> {};
 
 TEST_P(ScriptFile, MeetsItsExpectations)
 {
-    const fs::path path = GetParam().path;
+    const fs::path path = GetParam().first;
     std::string source = ReadFile(path);
-    if (GetParam().line > 0) {
-        source = std::regex_replace(Lines(source).at(static_cast<std::size_t>(GetParam().line - 1)),
+    if (const int line = GetParam().second; line > 0) {
+        source = std::regex_replace(Lines(source).at(static_cast<std::size_t>(line - 1)),
                                     std::regex(R"(\\n)"), "\n");
     }
     Expectations e = Parse(source);
@@ -358,10 +349,10 @@ TEST_P(ScriptFile, MeetsItsExpectations)
 
 std::string TestName(const testing::TestParamInfo<Case>& info)
 {
-    const fs::path& path = info.param.path;
+    const fs::path path = info.param.first;
     std::string name = path.parent_path().filename().string() + "_" + path.stem().string() + "_" +
                        path.extension().string().substr(1) +
-                       (info.param.line > 0 ? "_" + std::to_string(info.param.line) : "");
+                       (info.param.second > 0 ? "_" + std::to_string(info.param.second) : "");
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
@@ -390,20 +381,15 @@ Program Compile(const std::string& source, int sourceType = SourceScript)
     return program;
 }
 
-using Report = std::tuple<std::int32_t, std::int32_t, std::string>; // code, offset, detail
-
-class RecordingDiagnostics : public Diagnostics {
-public:
-    void report(std::int32_t code, std::int32_t offset, const char* detail) override
-    {
-        reports.emplace_back(code, offset, detail);
-    }
-    std::vector<Report> reports;
-};
-
 TEST(Translator, ReportsAFailureOnceAndSuccessNotAtAll)
 {
-    RecordingDiagnostics diagnostics;
+    struct : Diagnostics {
+        void report(std::int32_t code, std::int32_t offset, const char* detail) override
+        {
+            reports.emplace_back(code, offset, detail);
+        }
+        std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> reports;
+    } diagnostics;
     Translator translator;
     TranslateRequest request;
     const std::string source = "program P { main { speed = 1 } }";
@@ -413,7 +399,8 @@ TEST(Translator, ReportsAFailureOnceAndSuccessNotAtAll)
     request.source = "sound 4";
     EXPECT_EQ(translator.translate(request).code, 0);
     const auto speed = static_cast<std::int32_t>(source.find("speed"));
-    EXPECT_EQ(diagnostics.reports, (std::vector<Report>{{CompilerError(16), speed, "speed"}}));
+    EXPECT_EQ(diagnostics.reports,
+              (decltype(diagnostics.reports){{CompilerError(16), speed, "speed"}}));
 }
 
 // Unknown source or target types, brick types without a language, oversized sources (refused

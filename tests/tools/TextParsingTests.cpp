@@ -41,7 +41,7 @@ std::vector<std::string> AllLines(std::string text)
 
 } // namespace
 
-TEST(ByteList, ParseKeepsValuesOfAnyWidthInStep)
+TEST(ByteList, ParseKeepsValuesOfAnyWidthInStepAndReadReadsFieldsOfAnyLength)
 {
     const std::int64_t before = workspace::LiveObjectCount();
     ReaderWriter* file = FileOf("0x00,0xff,0x1,0x123,zz,0x0a\r\n");
@@ -51,12 +51,8 @@ TEST(ByteList, ParseKeepsValuesOfAnyWidthInStep)
     EXPECT_EQ(tools::ParseByteList(file, out, 2), 2);
     EXPECT_EQ(tools::ParseByteList(nullptr, out, 2), 0);
     tools::ReleaseHandle(&file);
-    EXPECT_EQ(workspace::LiveObjectCount(), before);
-}
-
-TEST(ByteList, ReadByteValueReadsAFieldOfAnyLengthAndZeroAtTheEnd)
-{
-    ReaderWriter* file = FileOf("0x" + std::string(5000, '0') + "41,garbage,0x12,0x34,0xab");
+    // ReadByteValue reads a field of any length, and 0 at the end.
+    file = FileOf("0x" + std::string(5000, '0') + "41,garbage,0x12,0x34,0xab");
     file->openRead();
     EXPECT_EQ(tools::ReadByteValue(file), 0x41);
     EXPECT_EQ(tools::ReadByteValue(file), 0);
@@ -64,6 +60,7 @@ TEST(ByteList, ReadByteValueReadsAFieldOfAnyLengthAndZeroAtTheEnd)
     // The missing low byte reads as 0.
     EXPECT_EQ(tools::ReadWord(file), 0xab00);
     tools::ReleaseHandle(&file);
+    EXPECT_EQ(workspace::LiveObjectCount(), before);
 }
 
 TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
@@ -80,17 +77,13 @@ TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
     std::free(line);
 }
 
-TEST(CsvText, TakeNumberReadsDropsAndClamps)
+TEST(CsvText, TakeNumberReadsDropsAndClampsAndTakeFieldCutsToItsBuffer)
 {
-    char text[] = "231,x,99999999999999999999";
-    EXPECT_EQ(tools::TakeNumber(text), 231);
-    EXPECT_EQ(tools::TakeNumber(text), 0);
-    EXPECT_EQ(tools::TakeNumber(text), INT_MAX);
-    EXPECT_STREQ(text, "");
-}
-
-TEST(CsvText, TakeFieldCutsToItsBuffer)
-{
+    char numbers[] = "231,x,99999999999999999999";
+    EXPECT_EQ(tools::TakeNumber(numbers), 231);
+    EXPECT_EQ(tools::TakeNumber(numbers), 0);
+    EXPECT_EQ(tools::TakeNumber(numbers), INT_MAX);
+    EXPECT_STREQ(numbers, "");
     char text[] = "abcdefgh,rest";
     char out[6] = "ZZZZZ";
     EXPECT_TRUE(tools::TakeField(text, out, 5));
