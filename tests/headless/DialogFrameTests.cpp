@@ -12,9 +12,8 @@
 
 using namespace ui;
 using namespace window;
-using commands_test::DialogFixture;
 using session::BrickSession;
-using DialogFrame = DialogFixture;
+using DialogFrame = commands_test::DialogFixture;
 
 TEST_F(DialogFrame, ReadEditorTextAndLoadScriptFileKeepWholeTexts)
 {
@@ -52,7 +51,7 @@ TEST_F(DialogFrame, CancelDestroysTheWindowReleasesWhatIsQueuedAndPostsQuitZero)
 namespace {
 
 // The recording library, opened by the absolute path the session uses too.
-class RecordingFrame : public DialogFixture {
+class RecordingFrame : public DialogFrame {
 protected:
     void SetUp() override
     {

@@ -135,7 +135,7 @@ TEST_F(HostTest, PumpDispatchesOneMessageAndLeavesQuitForTheOuterLoop)
     EXPECT_EQ(host.RunMessageLoop(), 3);
 }
 
-TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
+TEST_F(HostTest, ControlTextAndFileNamesAreCutToTheBufferAndOnlyTheStatusBoxReports)
 {
     host.SetControlText(window, 10, "abcdef");
     char buffer[4] = {'x', 'x', 'x', 'x'};
@@ -154,10 +154,7 @@ TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
     host.GetEditSelection(window, 10, &start, &end);
     EXPECT_EQ(start, 6);
     EXPECT_EQ(end, 6);
-}
-
-TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)
-{
+    // File dialogs take the names given them, cut to the buffer.
     char path[8] = "*.onyx2";
     FileDialogRequest request;
     request.path = path;

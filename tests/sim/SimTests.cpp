@@ -24,10 +24,7 @@ namespace {
 using tessel::Long;
 using tessel::Short;
 
-constexpr Long Code(std::uint32_t packed)
-{
-    return static_cast<Long>(packed);
-}
+constexpr auto Code = [](std::uint32_t packed) { return static_cast<Long>(packed); };
 constexpr Long kNullParameter = Code(0xE0050C64u);
 constexpr Long kBadHandle = Code(0xE0050401u);
 

@@ -42,32 +42,29 @@ class IterationSource : public std::streambuf {
 public:
     IterationSource(std::string prologue, std::string iteration, int count,
                     std::function<void(int)> between)
-        : prologue_(std::move(prologue)), iteration_(std::move(iteration)), count_(count),
+        : text_(std::move(prologue)), iteration_(std::move(iteration)), count_(count),
           between_(std::move(between))
     {
-        load(prologue_);
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
     }
 
 protected:
     int_type underflow() override
     {
-        if (gptr() < egptr()) {
-            return traits_type::to_int_type(*gptr());
+        if (gptr() == egptr()) {
+            between_(done_);
+            if (done_ == count_) {
+                return traits_type::eof();
+            }
+            ++done_;
+            text_ = iteration_;
+            setg(text_.data(), text_.data(), text_.data() + text_.size());
         }
-        between_(done_);
-        if (done_ == count_) {
-            return traits_type::eof();
-        }
-        ++done_;
-        load(iteration_);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
-    void load(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
-
-    std::string prologue_;
-    std::string iteration_;
+    std::string text_, iteration_;
     int count_;
     int done_ = 0;
     std::function<void(int)> between_;

@@ -265,18 +265,18 @@ constexpr auto kTerminate = &Plain<tessel::SlotTerminate>;
 constexpr auto kFindFirst = &FindItem<tessel::SlotFindFirst>;
 constexpr auto kFindNext = &FindItem<tessel::SlotFindNext>;
 
-template <typename Fn> void* A(Fn fn)
+constexpr auto A = [](auto fn) { return reinterpret_cast<void*>(fn); };
+
+// A function's static, so that the table is filled before testlib_load reads it.
+[[maybe_unused]] void* AddressOf(int slot)
 {
-    return reinterpret_cast<void*>(fn);
+    static void* const addresses[tessel::SlotCount] = {
+        A(kInitialise), A(kTerminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
+        A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
+        A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
+    };
+    return addresses[slot];
 }
-
-[[maybe_unused]] void* const kAddresses[tessel::SlotCount] = {
-    A(kInitialise), A(kTerminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
-    A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
-    A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
-};
-
-constexpr const char* kOmittedName = "?omitted@@";
 
 } // namespace
 
@@ -298,7 +298,7 @@ __attribute__((visibility("default"))) void testlib_reset()
     state = RecordingState{};
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
     for (int slot = 0; slot < tessel::SlotCount; ++slot) {
-        export_table[slot] = {tessel::kExportNames[slot], kAddresses[slot]};
+        export_table[slot] = {tessel::kExportNames[slot], AddressOf(slot)};
     }
 #endif
 }
@@ -314,7 +314,7 @@ __attribute__((visibility("default"))) void testlib_omit(int slot)
     state.omittedSlot = slot;
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
     for (int i = 0; i < tessel::SlotCount; ++i) {
-        export_table[i].name = i == slot ? kOmittedName : tessel::kExportNames[i];
+        export_table[i].name = i == slot ? "?omitted@@" : tessel::kExportNames[i];
     }
 #endif
 }

@@ -69,7 +69,7 @@ TEST(ShooterHelpFile, HasExactlyTheTopicsTheClientOpensAndEveryLinkLeadsSomewher
     }
 }
 
-TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToType)
+TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToTypeAndLinksParsed)
 {
     HelpDocument document;
     ASSERT_TRUE(document.Parse(
@@ -89,10 +89,8 @@ TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToType)
     EXPECT_FALSE(document.Load("/nonexistent/shooter.hlp"));
     testsupport::TempDirectory dir;
     EXPECT_FALSE(document.Load(dir.write("empty.hlp", "").c_str()));
-}
 
-TEST(HelpDocumentText, JumpMacrosAndCommandLinks)
-{
+    // Jump macros and command links.
     std::string file;
     std::string topic;
     EXPECT_TRUE(HelpDocument::ParseJumpMacro("JI(\"shooter.hlp\",\"Onyx_ok\")", &file, &topic));
