@@ -1,12 +1,9 @@
 // The dialog frame on the headless host, where a transcript cannot see: whole editor texts,
 // teardown, and the calls the dialog makes into a recording library that keeps references of
 // its own. What the dialog shows is in the transcripts.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "DialogFixture.h"
-#include "session/BrickSession.h"
 #include "tessel/DirEnt.h"
 #include "tessel/ReaderWriter.h"
 
@@ -50,7 +47,6 @@ TEST_F(DialogFrame, CancelDestroysTheWindowReleasesWhatIsQueuedAndPostsQuitZero)
 
 namespace {
 
-// The recording library, opened by the absolute path the session uses too.
 class RecordingFrame : public DialogFrame {
 protected:
     void SetUp() override

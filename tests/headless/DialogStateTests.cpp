@@ -3,7 +3,6 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "session/BrickSession.h"
 
 namespace commands_test {
 namespace {

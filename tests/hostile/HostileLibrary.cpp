@@ -20,6 +20,7 @@
 //   download-refused   tslDownload fails at once
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -61,13 +62,10 @@ bool Hostile()
 // Hostile: fills all of buffer with letter, terminator nowhere; else copies text, cut.
 void Text(char* buffer, Size size, char letter, const char* text = "ok")
 {
-    if (buffer != nullptr && size > 0) {
-        if (Hostile()) {
-            std::memset(buffer, letter, size);
-        } else {
-            std::strncpy(buffer, text, size - 1);
-            buffer[size - 1] = '\0';
-        }
+    if (buffer != nullptr && size > 0 && Hostile()) {
+        std::memset(buffer, letter, size);
+    } else if (buffer != nullptr && size > 0) {
+        std::snprintf(buffer, size, "%s", text);
     }
 }
 
@@ -81,8 +79,7 @@ template <typename T> void Put(T* out, T value)
 std::mutex g_mutex; // guards g_threads and g_lastSource
 std::vector<std::thread> g_threads;
 std::string g_lastSource;
-std::atomic<bool> g_receiving{false};
-std::atomic<bool> g_downloaded{false};
+std::atomic<bool> g_receiving{false}, g_downloaded{false};
 
 // Starts count threads that wait for each other and then run body(index) together.
 void StartTogether(int count, const std::function<void(int)>& body)
@@ -136,8 +133,6 @@ void WriteAll(ReaderWriter* file, const std::string& text)
         file->close();
     }
 }
-
-// ---- entry points ----
 
 Long tslFindPort(char* name, Size size)
 {

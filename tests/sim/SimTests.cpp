@@ -146,8 +146,7 @@ TEST_F(Sim, NamesStayWithinTheBufferGiven)
 TEST_F(Sim, NullPointersBadHandlesAndUnknownIdsAreRefused)
 {
     char name[tessel::kPathSize];
-    Short item = 0;
-    Short value = 0;
+    Short item = 0, value = 0;
     EXPECT_EQ(TSL(FindPort)(nullptr, 260), kNullParameter);
     EXPECT_EQ(TSL(FindFirst)(tessel::EnumComPorts, nullptr, name, sizeof name), kNullParameter);
     EXPECT_EQ(TSL(FindFirst)(tessel::EnumComPorts, &item, nullptr, 260), kNullParameter);
@@ -229,8 +228,7 @@ TEST_F(Sim, ASecondJobIsRefusedAndDestroyStopsTheFirstForGood)
 TEST_F(Sim, TerminateStopsReceptionAndAsyncWork)
 {
     useScenario("link-time = 50\n[brick b]\nmessages = 1\n[port KIVOTOWER1]\n[port COM1]\n");
-    Recorder messages;
-    Recorder exec;
+    Recorder messages, exec;
     const Long usb = TSL(Create)("KIVOTOWER1");
     ASSERT_EQ(TSL(Exec)(usb, nullptr, nullptr, nullptr, &Recorder::Callback, &messages), 0);
     ASSERT_EQ(execAsync(TSL(Create)("COM1"), "tobj 1 6 immediate\ncmd 20 04\ncmd 20 05\n",

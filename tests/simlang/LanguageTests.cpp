@@ -22,6 +22,7 @@
 // Beside the scripts: the translator as a whole (how it reports, what it refuses, hostile
 // input), firmware images, and the interpreter against a fake brick.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,8 +49,8 @@ using namespace tessel::lang;
 
 namespace {
 
-// A brick for the interpreter: plain arrays, recorded effects, routines taken from a program,
-// requests recorded and answered with nothing. Outputs are the simulator's brick's business.
+// A brick for the interpreter: plain variables, inputs at 0, recorded effects, routines from a
+// program, requests recorded and answered with nothing; outputs are the real brick's business.
 class FakeHost : public MachineHost {
 public:
     explicit FakeHost(const Program* program = nullptr) : program_(program) {}
@@ -58,7 +59,7 @@ public:
     std::int16_t& variable(int i) { return i >= 0 && i < 64 ? variables[i] : (scratch_ = 0); }
     std::int16_t readVariable(int index) override { return variable(index); }
     void writeVariable(int index, std::int16_t value) override { variable(index) = value; }
-    std::int16_t readInput(int port) override { return port >= 0 && port < 4 ? inputs[port] : 0; }
+    std::int16_t readInput(int) override { return 0; }
     void playSound(int sound) override { sounds.push_back(sound); }
     void playTone(int hz, int time) override { tones.insert(tones.end(), {hz, time}); }
     void setOutputMode(std::uint8_t, int) override {}
@@ -77,7 +78,6 @@ public:
     }
 
     std::int16_t variables[64] = {};
-    std::int16_t inputs[4] = {};
     std::vector<int> sounds, tones, messages, requests;
 
 private:
@@ -100,10 +100,7 @@ public:
             // Files are kept under their own spelling; the reader is asked in lower case.
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(dir, error)) {
-                std::string file = entry.path().filename().string();
-                std::transform(file.begin(), file.end(), file.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                if (file == name) {
+                if (strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) {
                     text = ReadFile(entry.path());
                     return true;
                 }
@@ -114,8 +111,7 @@ public:
 };
 
 struct Expectations {
-    bool ok = false;
-    bool error = false;
+    bool ok = false, error = false;
     std::int32_t code = 0;
     std::string where; // a number or a quoted text
     std::optional<std::string> detail;

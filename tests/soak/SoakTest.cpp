@@ -73,8 +73,7 @@ private:
 TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
 {
     const std::int64_t liveAtStart = workspace::LiveObjectCount();
-    long settled = 0;
-    long last = 0;
+    long settled = 0, last = 0;
     std::int64_t liveAfterSettling = -1;
     // Upload puts the brick's listing into the editor, so each iteration sets its own text.
     IterationSource source("Auto Clear on\n",
@@ -109,10 +108,9 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
     EXPECT_EQ(workspace::LiveObjectCount(), liveAtStart);
     std::printf("soak: resident %ld KiB after iteration %d, %ld KiB after iteration %d\n",
                 settled / 1024, kSettledIteration, last / 1024, kIterations);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers keep freed memory in quarantine and shadow it: resident size says
     // nothing about leaks there (their own leak check does).
-#else
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LE(last - settled, kAllowedGrowth)
         << "resident memory grew from " << settled << " to " << last << " bytes";
 #endif

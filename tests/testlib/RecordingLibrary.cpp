@@ -92,21 +92,17 @@ Long Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
 
 void ReadAll(ReaderWriter* handle, char* buffer, std::size_t size)
 {
-    buffer[0] = '\0';
-    if (handle == nullptr || !(handle->openRead() == RwOk)) {
-        return;
-    }
     std::size_t length = 0;
-    while (length + 1 < size) {
-        const std::int32_t got =
-            handle->read(buffer + length, static_cast<std::int32_t>(size - 1 - length));
-        if (got <= 0) {
-            break;
+    if (handle != nullptr && handle->openRead() == RwOk) {
+        for (std::int32_t got = 0; length + 1 < size; length += static_cast<std::size_t>(got)) {
+            got = handle->read(buffer + length, static_cast<std::int32_t>(size - 1 - length));
+            if (got <= 0) {
+                break;
+            }
         }
-        length += static_cast<std::size_t>(got);
+        handle->close();
     }
     buffer[length] = '\0';
-    handle->close();
 }
 
 void WriteText(ReaderWriter* handle, const char* mode, const char* text)

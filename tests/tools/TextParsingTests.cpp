@@ -28,8 +28,7 @@ std::vector<std::string> AllLines(std::string text)
 {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
-    char* cursor = buffer.data();
-    char* line = nullptr;
+    char *cursor = buffer.data(), *line = nullptr;
     std::vector<std::string> lines;
     while (cursor[0] != 0) {
         tools::NextLine(&cursor, &line);
@@ -68,8 +67,7 @@ TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
     EXPECT_EQ(AllLines("a,1\nb,2\r\n\r\nc\rd"),
               (std::vector<std::string>{"a,1", "b,2", "", "c\rd"}));
     char text[] = "x\r\ny";
-    char* cursor = text;
-    char* line = nullptr;
+    char *cursor = text, *line = nullptr;
     EXPECT_TRUE(tools::NextLine(&cursor, &line));
     EXPECT_FALSE(tools::NextLine(&cursor, &line));
     EXPECT_STREQ(line, "y");

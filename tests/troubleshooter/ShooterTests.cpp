@@ -91,8 +91,7 @@ TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToTypeAndLinksParsed)
     EXPECT_FALSE(document.Load(dir.write("empty.hlp", "").c_str()));
 
     // Jump macros and command links.
-    std::string file;
-    std::string topic;
+    std::string file, topic;
     EXPECT_TRUE(HelpDocument::ParseJumpMacro("JI(\"shooter.hlp\",\"Onyx_ok\")", &file, &topic));
     EXPECT_EQ(file + "|" + topic, "shooter.hlp|Onyx_ok");
     for (const char* bad : {"JI(\"shooter.hlp\",\"\")", "JI(\"shooter.hlp\",\"x\"", "JI(\"a\")",
