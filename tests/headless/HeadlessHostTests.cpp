@@ -25,6 +25,7 @@ struct Received {
     Message message;
     WParam wParam;
     LParam lParam;
+    bool bound = false; // the object knew its window when the message came
 };
 
 // Records what reaches it; handles everything but message 0x9999.
@@ -32,8 +33,7 @@ class RecordingObject : public WindowObject {
 public:
     bool OnMessage(Message message, WParam wParam, LParam lParam, LResult& result) override
     {
-        boundAtMessage.push_back(handle() != kNoWindow);
-        received.push_back({message, wParam, lParam});
+        received.push_back({message, wParam, lParam, handle() != kNoWindow});
         result = 42;
         if (onMessage) {
             onMessage(message);
@@ -45,7 +45,6 @@ public:
         undelivered.push_back({message, wParam, lParam});
     }
     std::vector<Received> received, undelivered;
-    std::vector<bool> boundAtMessage;
     std::function<void(Message)> onMessage;
 };
 
@@ -84,7 +83,7 @@ TEST_F(HostTest, DialogIsBoundBeforeItsFirstMessageAndDestroyHandsTheQueueBack)
 {
     ASSERT_EQ(object.received.size(), 1u);
     EXPECT_EQ(object.received[0].message, kMsgInitDialog);
-    EXPECT_TRUE(object.boundAtMessage[0]);
+    EXPECT_TRUE(object.received[0].bound);
     EXPECT_EQ(host.SendMessage(window, 0x1234, 1, 2), 42);
     EXPECT_EQ(host.SendMessage(window, 0x9999, 1, 2), 0);
     EXPECT_EQ(host.SendMessage(window + 100, 0x1234, 1, 2), 0);

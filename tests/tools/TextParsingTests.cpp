@@ -26,8 +26,7 @@ ReaderWriter* FileOf(const std::string& text)
 
 std::vector<std::string> AllLines(std::string text)
 {
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
+    std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1); // with the NUL
     char *cursor = buffer.data(), *line = nullptr;
     std::vector<std::string> lines;
     while (cursor[0] != 0) {
