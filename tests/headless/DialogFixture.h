@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ExecutablePath.h"
+#include "session/BrickSession.h"
 #include "testlib/TestSupport.h"
 #include "ui/TestClientDialog.h"
 #include "ui/headless/HeadlessHost.h"
+#include "workspace/LiveObjects.h"
 
 namespace commands_test {
 
@@ -22,13 +25,36 @@ inline constexpr const char* kFastLink = "link-time = 0\n";
 
 class DialogFixture : public ::testing::Test {
 protected:
-    void TearDown() override;
+    // Every file the commands opened, result files posted by the library included, was given
+    // back by the time the session is gone.
+    void TearDown() override
+    {
+        Stop(settleOnTearDown_);
+        EXPECT_EQ(workspace::LiveObjectCount(), 0);
+    }
 
     // Writes the scenario and harbor.ini (the library folder, the simulator's by default, and
     // memory files, then settings without [PATHS] or [DEBUG]) and constructs the dialog; Open
-    // creates it too.
-    void Construct(const std::string& settings, const std::string& library = "");
-    void Open(const std::string& settings, const std::string& library = "");
+    // creates it too. The profile reader takes the first section of a name only, so these
+    // come first.
+    void Construct(const std::string& settings, const std::string& library = "")
+    {
+        ::setenv("TESSEL_SIM", WriteFile("scenario.sim", scenario_).c_str(), 1);
+        const std::string dll = library.empty() ? platform::ExecutableDirectory() : library;
+        WriteFile("harbor.ini",
+                  "[PATHS]\nDLL=" + dll + "\n[DEBUG]\nMEMFILES=TRUE\n" + settings + "\n");
+        host_ = std::make_unique<ui::HeadlessHost>();
+        host_->FixTickCount(500);
+        host_->SetListener([this](const ui::HeadlessEvent& event) { events_.push_back(event); });
+        const std::string commandLine = "\"" + dir() + "harbor\"";
+        dialog_ = std::make_unique<ui::TestClientDialog>(*host_, commandLine.c_str());
+    }
+    void Open(const std::string& settings, const std::string& library = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(Construct(settings, library));
+        ASSERT_TRUE(dialog_->session()->libraryLoaded()) << "no library in " << library;
+        ASSERT_TRUE(dialog_->Create());
+    }
     // Opens the dialog on the simulator with this scenario and [PORTS] lines.
     void Start(const std::string& scenario, const std::string& ports)
     {
@@ -36,9 +62,25 @@ protected:
         Open("[PORTS]\n" + ports + "\n");
     }
     // Starts with the serial tower COM1 opened, the brick's lines added.
-    void StartOnCom1(const std::string& brickLines = "");
+    void StartOnCom1(const std::string& brickLines = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(
+            std::string(kFastLink) + "[brick b1]\n" + brickLines + "[port COM1]\n", "Serial=COM1"));
+        ASSERT_NE(dialog_->brickHandle(), 0);
+        ClearEvents();
+    }
     // Closes the window as File/Exit does; with settle, reports on their way are handled first.
-    void Stop(bool settle = true);
+    void Stop(bool settle = true)
+    {
+        if (dialog_ && dialog_->handle() != window::kNoWindow) {
+            if (settle) {
+                Settle();
+            }
+            Command(ui::IdFileExit);
+        }
+        dialog_.reset();
+        host_.reset();
+    }
 
     ui::TestClientDialog& dialog() { return *dialog_; }
     ui::HeadlessHost& host() { return *host_; }
@@ -50,18 +92,40 @@ protected:
     {
         ASSERT_TRUE(host_->Click(window(), id)) << "control " << id << " is disabled";
     }
-    void Command(int id) { host_->SendMessage(window(), window::kMsgCommand, window::MakeCommand(id), 0); }
+    void Command(int id)
+    {
+        host_->SendMessage(window(), window::kMsgCommand, window::MakeCommand(id), 0);
+    }
     void SetText(int id, const std::string& text)
     {
         host_->SetControlText(window(), id, text.c_str());
     }
     std::string Text(int id) { return host_->ControlText(window(), id); }
 
-    // Handles posted reports until nothing is in flight or queued; fails when none arrives for
-    // long (a hang).
-    void Settle();
+    // Handles posted reports until nothing is in flight or queued; fails when none arrives
+    // within 20 s, long enough for any report of the simulator with no link time even under
+    // the sanitizers (a hang).
+    void Settle()
+    {
+        for (;;) {
+            host_->DispatchPending();
+            if (dialog_->operationsInFlight() == 0 && host_->QueuedMessages() == 0) {
+                return;
+            }
+            if (!host_->WaitForMessage(20000)) {
+                ADD_FAILURE() << "a report expected from the library never came";
+                return;
+            }
+        }
+    }
 
-    std::string LastStatus() const;
+    std::string LastStatus() const
+    {
+        const auto status = std::find_if(events_.rbegin(), events_.rend(), [](const auto& event) {
+            return event.kind == ui::HeadlessEvent::Kind::Status;
+        });
+        return status != events_.rend() ? status->text : "<no status shown>";
+    }
     // Whether the Trouble Shooter was offered.
     bool Offered() const
     {

@@ -1,20 +1,16 @@
 // The dialog frame on the headless host, where a transcript cannot see: whole editor texts,
 // teardown, and the calls the dialog makes into a recording library that keeps references of
 // its own. What the dialog shows is in the transcripts.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "DialogFixture.h"
-#include "session/BrickSession.h"
 #include "tessel/DirEnt.h"
 #include "tessel/ReaderWriter.h"
 
 using namespace ui;
 using namespace window;
-using commands_test::DialogFixture;
 using session::BrickSession;
-using DialogFrame = DialogFixture;
+using DialogFrame = commands_test::DialogFixture;
 
 TEST_F(DialogFrame, ReadEditorTextAndLoadScriptFileKeepWholeTexts)
 {
@@ -51,8 +47,7 @@ TEST_F(DialogFrame, CancelDestroysTheWindowReleasesWhatIsQueuedAndPostsQuitZero)
 
 namespace {
 
-// The recording library, opened by the absolute path the session uses too.
-class RecordingFrame : public DialogFixture {
+class RecordingFrame : public DialogFrame {
 protected:
     void SetUp() override
     {

@@ -3,13 +3,9 @@
 #include <string>
 
 #include "DialogFixture.h"
-#include "session/BrickSession.h"
 
 namespace commands_test {
 namespace {
-
-constexpr const char* kSoundRequest = "tobj 1 6 immediate\ncmd 20 04\n";
-constexpr const char* kOpenProgram = "program S {\n    main {\n        sound 4\n    }\n";
 
 class DialogState : public DialogFixture {
 protected:
@@ -59,7 +55,7 @@ TEST_F(DialogState, AnAsyncCallRefusedOutrightLeavesTheFirstRunning)
     // A second execution while the first is still on the slow link: the library refuses it
     // at once and will never report on it.
     ASSERT_NO_FATAL_FAILURE(Start("link-time = 1000\n[brick b1]\n[port COM1]\n", "Serial=COM1"));
-    EditBinary(kSoundRequest);
+    EditBinary("tobj 1 6 immediate\ncmd 20 04\n");
     Click(ui::IdExecuteAsync);
     Click(ui::IdExecuteAsync);
     EXPECT_EQ(LastStatus(),
@@ -84,7 +80,7 @@ TEST_F(DialogState, ClosingWithAResultOnItsWayAndReceptionOnComesDownCleanly)
 TEST_F(DialogState, TheStressCountIsReadAgainAtEveryStep)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnCom1());
-    SetText(ui::IdEditor, kOpenProgram);
+    SetText(ui::IdEditor, "program S {\n    main {\n        sound 4\n    }\n");
     SetText(ui::IdStressCount, "100");
     Click(ui::IdStress); // iteration 1 is on its way
     SetText(ui::IdStressCount, "2");

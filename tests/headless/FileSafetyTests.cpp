@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(FileSafety, AFileLargerThanTheEditorHoldsIsNotOpened)
+TEST_F(FileSafety, AFileTooLargeIsNotOpenedAndAFailedSaveLeavesTheOldFile)
 {
     SetText(ui::IdEditor, "kept");
     const std::string large = WriteFile("large.onyx2", std::string(16 * 1024 * 1024 + 1, 'x'));
@@ -29,10 +29,8 @@ TEST_F(FileSafety, AFileLargerThanTheEditorHoldsIsNotOpened)
     EXPECT_EQ(LastStatus(), "Could not open " + large + ": larger than 16 MiB");
     EXPECT_EQ(Text(ui::IdEditor), "kept");
     EXPECT_STREQ(dialog().currentFile(), "");
-}
 
-TEST_F(FileSafety, ASaveThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
-{
+    // A Save that cannot be written whole leaves the old file as it was.
     const std::string path = WriteFile("robot.onyx2", "old text\n");
     Menu(ui::IdFileOpen, path);
     SetText(ui::IdEditor, std::string(64 * 1024, 'x'));

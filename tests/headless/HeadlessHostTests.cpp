@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +25,7 @@ struct Received {
     Message message;
     WParam wParam;
     LParam lParam;
+    bool bound = false; // the object knew its window when the message came
 };
 
 // Records what reaches it; handles everything but message 0x9999.
@@ -33,8 +33,7 @@ class RecordingObject : public WindowObject {
 public:
     bool OnMessage(Message message, WParam wParam, LParam lParam, LResult& result) override
     {
-        boundAtMessage.push_back(handle() != kNoWindow);
-        received.push_back({message, wParam, lParam});
+        received.push_back({message, wParam, lParam, handle() != kNoWindow});
         result = 42;
         if (onMessage) {
             onMessage(message);
@@ -46,7 +45,6 @@ public:
         undelivered.push_back({message, wParam, lParam});
     }
     std::vector<Received> received, undelivered;
-    std::vector<bool> boundAtMessage;
     std::function<void(Message)> onMessage;
 };
 
@@ -65,12 +63,19 @@ protected:
         host.SetListener([this](const HeadlessEvent& event) { events.push_back(event); });
         window = host.CreateDialogWindow(kLayout, &object);
         ASSERT_NE(window, kNoWindow);
+        target = {&host, window};
     }
     HeadlessHost host;
     RecordingObject object;
     WindowHandle window = kNoWindow;
     std::vector<HeadlessEvent> events;
+    PostTarget target; // the library's callbacks post to the window of their context
 };
+
+ReaderWriter* NewMemoryFile()
+{
+    return (new MemoryEntry(new MemoryBlock()))->open(tessel::FileResult);
+}
 
 } // namespace
 
@@ -78,7 +83,7 @@ TEST_F(HostTest, DialogIsBoundBeforeItsFirstMessageAndDestroyHandsTheQueueBack)
 {
     ASSERT_EQ(object.received.size(), 1u);
     EXPECT_EQ(object.received[0].message, kMsgInitDialog);
-    EXPECT_TRUE(object.boundAtMessage[0]);
+    EXPECT_TRUE(object.received[0].bound);
     EXPECT_EQ(host.SendMessage(window, 0x1234, 1, 2), 42);
     EXPECT_EQ(host.SendMessage(window, 0x9999, 1, 2), 0);
     EXPECT_EQ(host.SendMessage(window + 100, 0x1234, 1, 2), 0);
@@ -128,7 +133,7 @@ TEST_F(HostTest, PumpDispatchesOneMessageAndLeavesQuitForTheOuterLoop)
     EXPECT_EQ(host.RunMessageLoop(), 3);
 }
 
-TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
+TEST_F(HostTest, ControlTextAndFileNamesAreCutToTheBufferAndOnlyTheStatusBoxReports)
 {
     host.SetControlText(window, 10, "abcdef");
     char buffer[4] = {'x', 'x', 'x', 'x'};
@@ -147,10 +152,7 @@ TEST_F(HostTest, ControlTextIsCutToTheBufferAndOnlyTheStatusBoxReports)
     host.GetEditSelection(window, 10, &start, &end);
     EXPECT_EQ(start, 6);
     EXPECT_EQ(end, 6);
-}
-
-TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)
-{
+    // File dialogs take the names given them, cut to the buffer.
     char path[8] = "*.onyx2";
     FileDialogRequest request;
     request.path = path;
@@ -162,30 +164,9 @@ TEST_F(HostTest, FileDialogsTakeGivenNamesCutToTheBuffer)
     EXPECT_STREQ(path, "/a/very");
 }
 
-namespace {
-
-// The library's callbacks post to the window of their context: here the host test's window,
-// with what it received so far cleared.
-class CallbackTest : public HostTest {
-protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        object.received.clear();
-        target = {&host, window};
-    }
-    PostTarget target;
-};
-
-ReaderWriter* NewMemoryFile()
+TEST_F(HostTest, EachCallbackPostsItsMessageWithStatusCountAndResult)
 {
-    return (new MemoryEntry(new MemoryBlock()))->open(tessel::FileResult);
-}
-
-} // namespace
-
-TEST_F(CallbackTest, EachPostsItsMessageWithStatusCountAndResult)
-{
+    object.received.clear();
     EXPECT_EQ(TestClientDialog::DownloadCallback(0, nullptr, 1, nullptr), 0);
     EXPECT_EQ(TestClientDialog::ReceiveCallback(0, nullptr, 3, nullptr), 0);
 
@@ -214,8 +195,9 @@ TEST_F(CallbackTest, EachPostsItsMessageWithStatusCountAndResult)
     EXPECT_EQ(workspace::LiveObjectCount(), before);
 }
 
-TEST_F(CallbackTest, PostsFromManyThreadsArriveInEachThreadsOrder)
+TEST_F(HostTest, CallbackPostsFromManyThreadsArriveInEachThreadsOrder)
 {
+    object.received.clear();
     constexpr int kThreads = 4;
     constexpr int kPerThread = 500;
     std::atomic<int> failures{0};

@@ -1,7 +1,5 @@
 // The headless runner where a transcript cannot see: its escapes one by one, and an operation
 // that never reports back. What it prints for each kind of run is in tests/transcripts/runner.
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 
@@ -27,8 +25,7 @@ TEST_F(RunnerTest, AnOperationGivenUpOnIsNotWaitedForAgain)
     library.state().results[tessel::SlotCreate] = 3;
     Construct("[PORTS]\nUSB=T\n", testsupport::RecordingLibraryDirectory());
     std::istringstream in("Editor a\nDownload\nEditor b\nEditor c\n");
-    std::ostringstream out;
-    std::ostringstream err;
+    std::ostringstream out, err;
     HeadlessOptions options;
     options.waitTimeoutMs = 50;
     options.fixedTicks = true;

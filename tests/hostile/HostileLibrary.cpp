@@ -20,6 +20,7 @@
 //   download-refused   tslDownload fails at once
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -61,13 +62,10 @@ bool Hostile()
 // Hostile: fills all of buffer with letter, terminator nowhere; else copies text, cut.
 void Text(char* buffer, Size size, char letter, const char* text = "ok")
 {
-    if (buffer != nullptr && size > 0) {
-        if (Hostile()) {
-            std::memset(buffer, letter, size);
-        } else {
-            std::strncpy(buffer, text, size - 1);
-            buffer[size - 1] = '\0';
-        }
+    if (buffer != nullptr && size > 0 && Hostile()) {
+        std::memset(buffer, letter, size);
+    } else if (buffer != nullptr && size > 0) {
+        std::snprintf(buffer, size, "%s", text);
     }
 }
 
@@ -81,8 +79,7 @@ template <typename T> void Put(T* out, T value)
 std::mutex g_mutex; // guards g_threads and g_lastSource
 std::vector<std::thread> g_threads;
 std::string g_lastSource;
-std::atomic<bool> g_receiving{false};
-std::atomic<bool> g_downloaded{false};
+std::atomic<bool> g_receiving{false}, g_downloaded{false};
 
 // Starts count threads that wait for each other and then run body(index) together.
 void StartTogether(int count, const std::function<void(int)>& body)
@@ -137,14 +134,6 @@ void WriteAll(ReaderWriter* file, const std::string& text)
     }
 }
 
-// ---- entry points ----
-
-Long tslInitialise()
-{
-    g_downloaded = false;
-    return 0;
-}
-
 Long tslFindPort(char* name, Size size)
 {
     if (!Hostile() && (name == nullptr || size < 9 || std::strncmp(name, "HOSTILE1", size) == 0)) {
@@ -154,32 +143,10 @@ Long tslFindPort(char* name, Size size)
     return 0;
 }
 
-Long tslCreate(const char*)
-{
-    return Is("create-fails") ? 0 : 7;
-}
-
-int tslDestroy(Long)
-{
-    JoinAll();
-    return 1;
-}
-
 Long tslFindBrick(Long, Short* type, Long* extra)
 {
     Put(type, static_cast<Short>(Hostile() ? SHRT_MIN : 6));
     Put(extra, Hostile() ? INT_MIN : 0);
-    return 0;
-}
-
-Long tslStatus(Long, Short, char* text, Size size)
-{
-    Text(text, size, 'S');
-    return Hostile() ? 77 : 1;
-}
-
-Long tslSet(Long, Short, Short)
-{
     return 0;
 }
 
@@ -301,12 +268,6 @@ Long tslDownload(Long, ReaderWriter* code, Callback callback, void* context)
     return 0;
 }
 
-Long tslInfo(Short, Short id, Short* value)
-{
-    Put(value, static_cast<Short>(!Hostile() ? 1 : (id & 1) != 0 ? -1 : SHRT_MAX));
-    return 0;
-}
-
 Long FindItem(Short* item, Short first, char* name, Size size, char letter)
 {
     if (!Hostile()) {
@@ -315,16 +276,6 @@ Long FindItem(Short* item, Short first, char* name, Size size, char letter)
     Put(item, first);
     Text(name, size, letter);
     return 0;
-}
-
-Long tslFindFirst(Short, Short* item, char* name, Size size)
-{
-    return FindItem(item, -1, name, size, 'F');
-}
-
-Long tslFindNext(Short, Short* item, char* name, Size size)
-{
-    return FindItem(item, SHRT_MAX, name, size, 'N');
 }
 
 } // namespace
@@ -336,15 +287,34 @@ __attribute__((visibility("default"))) tessel::ExportEntry export_table[tessel::
 
 __attribute__((constructor)) static void FillExportTable()
 {
+    const auto a = [](auto fn) { return reinterpret_cast<void*>(+fn); };
     void* const addresses[tessel::SlotCount] = {
-        reinterpret_cast<void*>(&tslInitialise), reinterpret_cast<void*>(&JoinAll),
-        reinterpret_cast<void*>(&tslFindPort),   reinterpret_cast<void*>(&tslCreate),
-        reinterpret_cast<void*>(&tslDestroy),    reinterpret_cast<void*>(&tslFindBrick),
-        reinterpret_cast<void*>(&tslStatus),     reinterpret_cast<void*>(&tslSet),
-        reinterpret_cast<void*>(&tslGet),        reinterpret_cast<void*>(&tslValidate),
-        reinterpret_cast<void*>(&tslTranslate),  reinterpret_cast<void*>(&tslExec),
-        reinterpret_cast<void*>(&tslDownload),   reinterpret_cast<void*>(&tslInfo),
-        reinterpret_cast<void*>(&tslFindFirst),  reinterpret_cast<void*>(&tslFindNext),
+        a([] { return g_downloaded = false, Long{0}; }), // tslInitialise
+        a(&JoinAll),                                     // tslTerminate
+        a(&tslFindPort),
+        a([](const char*) -> Long { return Is("create-fails") ? 0 : 7; }), // tslCreate
+        a([](Long) { return JoinAll(), 1; }),                              // tslDestroy
+        a(&tslFindBrick),
+        a([](Long, Short, char* text, Size size) -> Long { // tslStatus
+            Text(text, size, 'S');
+            return Hostile() ? 77 : 1;
+        }),
+        a([](Long, Short, Short) { return Long{0}; }), // tslSet
+        a(&tslGet),
+        a(&tslValidate),
+        a(&tslTranslate),
+        a(&tslExec),
+        a(&tslDownload),
+        a([](Short, Short id, Short* value) { // tslInfo
+            Put(value, static_cast<Short>(!Hostile() ? 1 : (id & 1) != 0 ? -1 : SHRT_MAX));
+            return Long{0};
+        }),
+        a([](Short, Short* item, char* name, Size size) { // tslFindFirst
+            return FindItem(item, -1, name, size, 'F');
+        }),
+        a([](Short, Short* item, char* name, Size size) { // tslFindNext
+            return FindItem(item, SHRT_MAX, name, size, 'N');
+        }),
     };
     for (int slot = 0; slot < tessel::SlotCount; ++slot) {
         export_table[slot] = {tessel::kExportNames[slot], addresses[slot]};

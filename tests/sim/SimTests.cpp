@@ -9,10 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tessel/TesselApi.h"
 #include "testlib/TestSupport.h"
@@ -26,11 +24,7 @@ namespace {
 using tessel::Long;
 using tessel::Short;
 
-constexpr Long Code(std::uint32_t packed)
-{
-    return static_cast<Long>(packed);
-}
-constexpr Long kNoMoreItems = Code(0xE0050C52u);
+constexpr auto Code = [](std::uint32_t packed) { return static_cast<Long>(packed); };
 constexpr Long kNullParameter = Code(0xE0050C64u);
 constexpr Long kBadHandle = Code(0xE0050401u);
 
@@ -45,22 +39,6 @@ struct Api {
     {
         return table == nullptr ? nullptr : reinterpret_cast<Fn>(table[slot].address);
     }
-    tessel::InitialiseFn initialise = at<tessel::InitialiseFn>(tessel::SlotInitialise);
-    tessel::TerminateFn terminate = at<tessel::TerminateFn>(tessel::SlotTerminate);
-    tessel::FindPortFn findPort = at<tessel::FindPortFn>(tessel::SlotFindPort);
-    tessel::CreateFn create = at<tessel::CreateFn>(tessel::SlotCreate);
-    tessel::DestroyFn destroy = at<tessel::DestroyFn>(tessel::SlotDestroy);
-    tessel::FindBrickFn findBrick = at<tessel::FindBrickFn>(tessel::SlotFindBrick);
-    tessel::StatusFn status = at<tessel::StatusFn>(tessel::SlotStatus);
-    tessel::SetFn set = at<tessel::SetFn>(tessel::SlotSet);
-    tessel::GetFn get = at<tessel::GetFn>(tessel::SlotGet);
-    tessel::ValidateFn validate = at<tessel::ValidateFn>(tessel::SlotValidate);
-    tessel::TranslateFn translate = at<tessel::TranslateFn>(tessel::SlotTranslate);
-    tessel::ExecFn exec = at<tessel::ExecFn>(tessel::SlotExec);
-    tessel::DownloadFn download = at<tessel::DownloadFn>(tessel::SlotDownload);
-    tessel::InfoFn info = at<tessel::InfoFn>(tessel::SlotInfo);
-    tessel::FindFirstFn findFirst = at<tessel::FindFirstFn>(tessel::SlotFindFirst);
-    tessel::FindNextFn findNext = at<tessel::FindNextFn>(tessel::SlotFindNext);
 };
 
 const Api& api()
@@ -68,33 +46,17 @@ const Api& api()
     static const Api loaded;
     return loaded;
 }
+// The entry point of that name from the export table: TSL(Create)("COM1").
+#define TSL(Name) api().at<tessel::Name##Fn>(tessel::Slot##Name)
 
-struct Report {
-    Long status;
-    Long count;
-    ReaderWriter* result;
-};
-
-// Collects reports from library threads. Result handles are left for the test thread to
-// release: the workspace is not thread-safe.
-class Recorder {
-public:
-    static int TSL_STDCALL Callback(Long status, void* context, Long count, ReaderWriter* result)
+// Counts reports from library threads.
+struct Recorder {
+    static int TSL_STDCALL Callback(Long, void* context, Long, ReaderWriter*)
     {
-        auto* recorder = static_cast<Recorder*>(context);
-        std::lock_guard<std::mutex> lock(recorder->mutex_);
-        recorder->reports_.push_back({status, count, result});
+        ++static_cast<Recorder*>(context)->count;
         return 1;
     }
-    std::vector<Report> reports()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return reports_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Report> reports_;
+    std::atomic<std::size_t> count{0};
 };
 
 // Every test starts from a scenario of its own and ends with the library terminated, its
@@ -112,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        api().terminate();
+        TSL(Terminate)();
         unsetenv("TESSEL_SIM");
         root_->release();
         EXPECT_EQ(workspace::LiveObjectCount(), liveBefore_);
@@ -120,17 +82,13 @@ protected:
     void useScenario(const std::string& text)
     {
         setenv("TESSEL_SIM", dir_.write("scenario.sim", text).c_str(), 1);
-        api().terminate();
-        api().initialise();
-    }
-    ReaderWriter* file(const char* path, std::int32_t type)
-    {
-        return root_->find(path)->open(type);
+        TSL(Terminate)();
+        TSL(Initialise)();
     }
     // Object text in object.txt, handed out as a code handle the caller releases.
     ReaderWriter* code(const std::string& objectText)
     {
-        ReaderWriter* handle = file("/object.txt", tessel::FileCode);
+        ReaderWriter* handle = root_->find("/object.txt")->open(tessel::FileCode);
         handle->openWrite();
         handle->write(objectText.data(), static_cast<std::int32_t>(objectText.size()));
         handle->close();
@@ -141,7 +99,7 @@ protected:
     {
         Long number = 0;
         ReaderWriter* object = code(objectText);
-        const Long status = api().exec(handle, object, &number, nullptr, callback, context);
+        const Long status = TSL(Exec)(handle, object, &number, nullptr, callback, context);
         object->release();
         return status;
     }
@@ -151,14 +109,6 @@ protected:
     Directory* root_ = new Directory();
 };
 
-std::string Sounds(int count)
-{
-    std::string text = "tobj 1 6 program\ntask 0\n";
-    for (int i = 0; i < count; ++i) {
-        text += "cmd 20 01\n";
-    }
-    return text + "cmd 17\nend\n";
-}
 const char* const kSound = "tobj 1 6 immediate\ncmd 20 04\n";
 
 TEST(ExportTable, NamesTheSixteenEntryPointsInSlotOrderAndNothingElse)
@@ -179,16 +129,16 @@ TEST_F(Sim, NamesStayWithinTheBufferGiven)
 {
     char small[8];
     std::memset(small, 'x', sizeof small);
-    EXPECT_LT(api().findPort(small, 4), 0); // "KIVOTOWER1" does not fit
+    EXPECT_LT(TSL(FindPort)(small, 4), 0); // "KIVOTOWER1" does not fit
     EXPECT_EQ(small[4], 'x');
     Short item = 0;
-    EXPECT_EQ(api().findFirst(tessel::EnumUsbPorts, &item, small, 4), 0);
+    EXPECT_EQ(TSL(FindFirst)(tessel::EnumUsbPorts, &item, small, 4), 0);
     EXPECT_STREQ(small, "KIV");
     EXPECT_EQ(small[4], 'x');
-    const Long handle = api().create("KIVOTOWER1");
-    ASSERT_EQ(api().set(handle, tessel::PropCollectStats, 1), 0);
+    const Long handle = TSL(Create)("KIVOTOWER1");
+    ASSERT_EQ(TSL(Set)(handle, tessel::PropCollectStats, 1), 0);
     std::memset(small, 'x', sizeof small);
-    ASSERT_EQ(api().get(handle, tessel::PropStatistics, nullptr, small, 4), 0);
+    ASSERT_EQ(TSL(Get)(handle, tessel::PropStatistics, nullptr, small, 4), 0);
     EXPECT_EQ(std::strlen(small), 3u);
     EXPECT_EQ(small[4], 'x');
 }
@@ -196,46 +146,45 @@ TEST_F(Sim, NamesStayWithinTheBufferGiven)
 TEST_F(Sim, NullPointersBadHandlesAndUnknownIdsAreRefused)
 {
     char name[tessel::kPathSize];
-    Short item = 0;
-    Short value = 0;
-    EXPECT_EQ(api().findPort(nullptr, 260), kNullParameter);
-    EXPECT_EQ(api().findFirst(tessel::EnumComPorts, nullptr, name, sizeof name), kNullParameter);
-    EXPECT_EQ(api().findFirst(tessel::EnumComPorts, &item, nullptr, 260), kNullParameter);
-    EXPECT_EQ(api().findNext(tessel::EnumComPorts, nullptr, name, sizeof name), Code(0xE0050C51u));
-    EXPECT_EQ(api().findFirst(9, &item, name, sizeof name), Code(0xE0050C53u));
-    EXPECT_EQ(api().findNext(-1, &item, name, sizeof name), Code(0xE0050C53u));
-    EXPECT_EQ(api().create(nullptr), 0);
-    EXPECT_EQ(api().create("COM7"), 0);
-    const Long handle = api().create("KIVOTOWER1");
+    Short item = 0, value = 0;
+    EXPECT_EQ(TSL(FindPort)(nullptr, 260), kNullParameter);
+    EXPECT_EQ(TSL(FindFirst)(tessel::EnumComPorts, nullptr, name, sizeof name), kNullParameter);
+    EXPECT_EQ(TSL(FindFirst)(tessel::EnumComPorts, &item, nullptr, 260), kNullParameter);
+    EXPECT_EQ(TSL(FindNext)(tessel::EnumComPorts, nullptr, name, sizeof name), Code(0xE0050C51u));
+    EXPECT_EQ(TSL(FindFirst)(9, &item, name, sizeof name), Code(0xE0050C53u));
+    EXPECT_EQ(TSL(FindNext)(-1, &item, name, sizeof name), Code(0xE0050C53u));
+    EXPECT_EQ(TSL(Create)(nullptr), 0);
+    EXPECT_EQ(TSL(Create)("COM7"), 0);
+    const Long handle = TSL(Create)("KIVOTOWER1");
     ASSERT_NE(handle, 0);
-    EXPECT_EQ(api().create("KIVOTOWER1"), 0) << "one handle a port";
-    EXPECT_EQ(api().get(handle, 2, &value, nullptr, 0), Code(0xE0050C61u));
-    EXPECT_EQ(api().set(handle, 99, 1), Code(0xE0050C61u));
-    EXPECT_EQ(api().set(handle, tessel::PropRange, 4), Code(0xE0050410u));
-    EXPECT_EQ(api().get(handle, tessel::PropExecRetries, nullptr, nullptr, 0), kNullParameter);
-    EXPECT_EQ(api().get(12345, tessel::PropPort, &value, nullptr, 0), kBadHandle);
-    EXPECT_EQ(api().set(0, tessel::PropRange, 1), kBadHandle);
-    EXPECT_EQ(api().findBrick(handle, nullptr, nullptr), kNullParameter);
-    EXPECT_EQ(api().findBrick(999, &value, nullptr), kBadHandle);
-    EXPECT_EQ(api().status(0, tessel::StatusPort, nullptr, 0), 3);
-    EXPECT_EQ(api().info(tessel::BrickOnyx2, 9, &value), Code(0xE0050C54u));
-    EXPECT_EQ(api().info(tessel::BrickOnyx2, 1, nullptr), kNullParameter);
-    EXPECT_LT(api().info(42, 1, &value), 0);
+    EXPECT_EQ(TSL(Create)("KIVOTOWER1"), 0) << "one handle a port";
+    EXPECT_EQ(TSL(Get)(handle, 2, &value, nullptr, 0), Code(0xE0050C61u));
+    EXPECT_EQ(TSL(Set)(handle, 99, 1), Code(0xE0050C61u));
+    EXPECT_EQ(TSL(Set)(handle, tessel::PropRange, 4), Code(0xE0050410u));
+    EXPECT_EQ(TSL(Get)(handle, tessel::PropExecRetries, nullptr, nullptr, 0), kNullParameter);
+    EXPECT_EQ(TSL(Get)(12345, tessel::PropPort, &value, nullptr, 0), kBadHandle);
+    EXPECT_EQ(TSL(Set)(0, tessel::PropRange, 1), kBadHandle);
+    EXPECT_EQ(TSL(FindBrick)(handle, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(TSL(FindBrick)(999, &value, nullptr), kBadHandle);
+    EXPECT_EQ(TSL(Status)(0, tessel::StatusPort, nullptr, 0), 3);
+    EXPECT_EQ(TSL(Info)(tessel::BrickOnyx2, 9, &value), Code(0xE0050C54u));
+    EXPECT_EQ(TSL(Info)(tessel::BrickOnyx2, 1, nullptr), kNullParameter);
+    EXPECT_LT(TSL(Info)(42, 1, &value), 0);
     Long number = 0;
-    EXPECT_EQ(api().exec(handle, nullptr, &number, nullptr, nullptr, nullptr), kNullParameter);
-    EXPECT_EQ(api().download(handle, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(TSL(Exec)(handle, nullptr, &number, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(TSL(Download)(handle, nullptr, nullptr, nullptr), kNullParameter);
     EXPECT_EQ(execAsync(4242, kSound, nullptr, nullptr), kBadHandle);
     ReaderWriter* object = code(kSound);
-    EXPECT_EQ(api().translate(6, nullptr, object, nullptr, nullptr, nullptr), kNullParameter);
-    EXPECT_EQ(api().translate(6, object, nullptr, nullptr, nullptr, nullptr), kNullParameter);
-    ReaderWriter* untyped = file("/result.txt", 0);
-    EXPECT_EQ(api().translate(6, untyped, object, nullptr, nullptr, nullptr), Code(0xE0050C94u));
-    EXPECT_EQ(api().translate(6, object, untyped, nullptr, nullptr, nullptr), Code(0xE0050C96u));
-    EXPECT_EQ(api().validate(6, nullptr, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(TSL(Translate)(6, nullptr, object, nullptr, nullptr, nullptr), kNullParameter);
+    EXPECT_EQ(TSL(Translate)(6, object, nullptr, nullptr, nullptr, nullptr), kNullParameter);
+    ReaderWriter* untyped = root_->find("/result.txt")->open(0);
+    EXPECT_EQ(TSL(Translate)(6, untyped, object, nullptr, nullptr, nullptr), Code(0xE0050C94u));
+    EXPECT_EQ(TSL(Translate)(6, object, untyped, nullptr, nullptr, nullptr), Code(0xE0050C96u));
+    EXPECT_EQ(TSL(Validate)(6, nullptr, nullptr, nullptr, nullptr), kNullParameter);
     untyped->release();
     object->release();
-    EXPECT_EQ(api().destroy(handle), 0);
-    EXPECT_EQ(api().destroy(handle), kBadHandle);
+    EXPECT_EQ(TSL(Destroy)(handle), 0);
+    EXPECT_EQ(TSL(Destroy)(handle), kBadHandle);
 }
 
 TEST_F(Sim, MalformedScenariosFallBackToTheBuiltInOne)
@@ -248,7 +197,7 @@ TEST_F(Sim, MalformedScenariosFallBackToTheBuiltInOne)
          {std::string("[port LPT1]\n"), std::string("[brick b]\nbattery = lots\n"), garbage}) {
         useScenario(text);
         char name[tessel::kPathSize] = "";
-        ASSERT_EQ(api().findPort(name, sizeof name), 0);
+        ASSERT_EQ(TSL(FindPort)(name, sizeof name), 0);
         EXPECT_STREQ(name, "KIVOTOWER1");
     }
 }
@@ -256,67 +205,66 @@ TEST_F(Sim, MalformedScenariosFallBackToTheBuiltInOne)
 TEST_F(Sim, ASecondJobIsRefusedAndDestroyStopsTheFirstForGood)
 {
     useScenario("link-time = 50\n[brick b]\n[port KIVOTOWER1]\n");
-    const Long handle = api().create("KIVOTOWER1");
+    const Long handle = TSL(Create)("KIVOTOWER1");
     Recorder recorder;
-    ReaderWriter* object = code(Sounds(400));
-    ASSERT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), 0);
-    EXPECT_EQ(api().download(handle, object, &Recorder::Callback, &recorder), Code(0xE005040Au));
+    std::string sounds = "tobj 1 6 program\ntask 0\n";
+    for (int i = 0; i < 400; ++i) {
+        sounds += "cmd 20 01\n";
+    }
+    ReaderWriter* object = code(sounds + "cmd 17\nend\n");
+    ASSERT_EQ(TSL(Download)(handle, object, &Recorder::Callback, &recorder), 0);
+    EXPECT_EQ(TSL(Download)(handle, object, &Recorder::Callback, &recorder), Code(0xE005040Au));
     object->release();
     char text[tessel::kStatusTextSize];
-    EXPECT_EQ(api().status(handle, tessel::StatusBrick, text, sizeof text), 12);
-    ASSERT_EQ(api().destroy(handle), 0);
-    const std::size_t seen = recorder.reports().size();
+    EXPECT_EQ(TSL(Status)(handle, tessel::StatusBrick, text, sizeof text), 12);
+    ASSERT_EQ(TSL(Destroy)(handle), 0);
+    const std::size_t seen = recorder.count;
     EXPECT_LT(seen, 10u);
     // After destroy returned the library holds no thread that could still call back.
-    EXPECT_EQ(recorder.reports().size(), seen);
-    EXPECT_EQ(api().status(handle, tessel::StatusDownload, nullptr, 0), 3);
+    EXPECT_EQ(recorder.count, seen);
+    EXPECT_EQ(TSL(Status)(handle, tessel::StatusDownload, nullptr, 0), 3);
 }
 
 TEST_F(Sim, TerminateStopsReceptionAndAsyncWork)
 {
     useScenario("link-time = 50\n[brick b]\nmessages = 1\n[port KIVOTOWER1]\n[port COM1]\n");
-    Recorder messages;
-    Recorder exec;
-    const Long usb = api().create("KIVOTOWER1");
-    ASSERT_EQ(api().exec(usb, nullptr, nullptr, nullptr, &Recorder::Callback, &messages), 0);
-    ASSERT_EQ(execAsync(api().create("COM1"), "tobj 1 6 immediate\ncmd 20 04\ncmd 20 05\n",
+    Recorder messages, exec;
+    const Long usb = TSL(Create)("KIVOTOWER1");
+    ASSERT_EQ(TSL(Exec)(usb, nullptr, nullptr, nullptr, &Recorder::Callback, &messages), 0);
+    ASSERT_EQ(execAsync(TSL(Create)("COM1"), "tobj 1 6 immediate\ncmd 20 04\ncmd 20 05\n",
                         &Recorder::Callback, &exec),
               0);
-    api().terminate();
-    const std::size_t seenMessages = messages.reports().size();
-    const std::size_t seenExec = exec.reports().size();
+    TSL(Terminate)();
+    const std::size_t seenMessages = messages.count;
+    const std::size_t seenExec = exec.count;
     EXPECT_LE(seenMessages, 1u);
-    EXPECT_EQ(api().status(usb, tessel::StatusPort, nullptr, 0), 3);
-    EXPECT_EQ(messages.reports().size(), seenMessages);
-    EXPECT_EQ(exec.reports().size(), seenExec);
-}
-
-// A callback that calls back into the library from the library's thread.
-struct Reentrant {
-    std::atomic<int> calls{0};
-    std::atomic<Long> destroyResult{0};
-    Long handle = 0;
-};
-
-int TSL_STDCALL DestroyFromCallback(Long, void* context, Long, ReaderWriter*)
-{
-    auto* r = static_cast<Reentrant*>(context);
-    Short type = 0;
-    api().findBrick(r->handle, &type, nullptr); // the library's lock is not held here
-    r->destroyResult = api().destroy(r->handle);
-    ++r->calls;
-    return 1;
+    EXPECT_EQ(TSL(Status)(usb, tessel::StatusPort, nullptr, 0), 3);
+    EXPECT_EQ(messages.count, seenMessages);
+    EXPECT_EQ(exec.count, seenExec);
 }
 
 TEST_F(Sim, ACallbackMayCallTheLibraryButNotDestroyItsOwnHandle)
 {
-    Reentrant r;
-    r.handle = api().create("KIVOTOWER1");
-    ASSERT_EQ(execAsync(r.handle, kSound, &DestroyFromCallback, &r), 0);
+    // Called back on the library's thread, which does not hold the library's lock then.
+    struct {
+        std::atomic<int> calls{0};
+        std::atomic<Long> destroyResult{0};
+        Long handle = 0;
+    } r;
+    r.handle = TSL(Create)("KIVOTOWER1");
+    const tessel::Callback destroyFromCallback = [](Long, void* context, Long, ReaderWriter*) {
+        auto* self = static_cast<decltype(&r)>(context);
+        Short type = 0;
+        TSL(FindBrick)(self->handle, &type, nullptr);
+        self->destroyResult = TSL(Destroy)(self->handle);
+        ++self->calls;
+        return 1;
+    };
+    ASSERT_EQ(execAsync(r.handle, kSound, destroyFromCallback, &r), 0);
     for (int waited = 0; r.calls == 0 && waited < 60000; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    api().destroy(r.handle);
+    TSL(Destroy)(r.handle);
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.destroyResult, Code(0xE005040Au));
 }

@@ -22,6 +22,7 @@
 // Beside the scripts: the translator as a whole (how it reports, what it refuses, hostile
 // input), firmware images, and the interpreter against a fake brick.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,60 +49,40 @@ using namespace tessel::lang;
 
 namespace {
 
-// A brick for the interpreter: plain arrays, recorded effects, routines taken from a program,
-// requests recorded and answered with nothing.
+// A brick for the interpreter: plain variables, inputs at 0, recorded effects, routines from a
+// program, requests recorded and answered with nothing; outputs are the real brick's business.
 class FakeHost : public MachineHost {
 public:
     explicit FakeHost(const Program* program = nullptr) : program_(program) {}
-
     void load(const Program* program) { program_ = program; }
 
-    std::int16_t readVariable(int index) override
-    {
-        return index >= 0 && index < 64 ? variables[index] : 0;
-    }
-    void writeVariable(int index, std::int16_t value) override
-    {
-        if (index >= 0 && index < 64) {
-            variables[index] = value;
-        }
-    }
-    std::int16_t readInput(int port) override { return port >= 0 && port < 4 ? inputs[port] : 0; }
+    std::int16_t& variable(int i) { return i >= 0 && i < 64 ? variables[i] : (scratch_ = 0); }
+    std::int16_t readVariable(int index) override { return variable(index); }
+    void writeVariable(int index, std::int16_t value) override { variable(index) = value; }
+    std::int16_t readInput(int) override { return 0; }
     void playSound(int sound) override { sounds.push_back(sound); }
-    void playTone(int frequency, int duration) override
-    {
-        tones.push_back(frequency);
-        tones.push_back(duration);
-    }
-    // Outputs and volume are shown by no test here; the simulator's brick keeps them.
-    void setVolume(int) override {}
+    void playTone(int hz, int time) override { tones.insert(tones.end(), {hz, time}); }
     void setOutputMode(std::uint8_t, int) override {}
     void setOutputDirection(std::uint8_t, int) override {}
     void setOutputPower(std::uint8_t, int) override {}
     void sendMessage(int number) override { messages.push_back(number); }
     CodeView routineCode(RoutineKind kind, int number) override
     {
-        CodeView view;
-        if (program_ != nullptr) {
-            if (const Routine* r = program_->find(kind, number)) {
-                view.bytes = r->code.data();
-                view.size = r->code.size();
-            }
-        }
-        return view;
+        const Routine* r = program_ != nullptr ? program_->find(kind, number) : nullptr;
+        return r != nullptr ? CodeView{r->code.data(), r->code.size()} : CodeView{};
     }
-    std::int32_t request(Request request, std::int32_t a, std::int32_t b, Answer& answer) override
+    std::int32_t request(Request request, std::int32_t, std::int32_t, Answer&) override
     {
         requests.push_back(static_cast<int>(request));
         return 0;
     }
 
     std::int16_t variables[64] = {};
-    std::int16_t inputs[4] = {};
     std::vector<int> sounds, tones, messages, requests;
 
 private:
     const Program* program_;
+    std::int16_t scratch_ = 0; // out of range: reads 0, writes go nowhere
 };
 
 std::string ReadFile(const fs::path& path)
@@ -119,10 +100,7 @@ public:
             // Files are kept under their own spelling; the reader is asked in lower case.
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(dir, error)) {
-                std::string file = entry.path().filename().string();
-                std::transform(file.begin(), file.end(), file.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                if (file == name) {
+                if (strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) {
                     text = ReadFile(entry.path());
                     return true;
                 }
@@ -133,8 +111,7 @@ public:
 };
 
 struct Expectations {
-    bool ok = false;
-    bool error = false;
+    bool ok = false, error = false;
     std::int32_t code = 0;
     std::string where; // a number or a quoted text
     std::optional<std::string> detail;
@@ -231,23 +208,13 @@ void ExpectLines(const std::string& what, const std::string& text,
 
 int CountCmd(const std::string& text)
 {
-    int count = 0;
-    for (std::size_t at = text.find("cmd"); at != std::string::npos;
-         at = text.find("cmd", at + 3)) {
-        ++count;
-    }
-    return count;
+    static const std::regex kCmd("cmd");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), kCmd), {}));
 }
 
-struct Case {
-    fs::path path;
-    int line = 0; // of a lines.* file, from 1; 0: the whole file
-};
-
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.path.string() << (c.line > 0 ? ":" + std::to_string(c.line) : "");
-}
+// A file, or one line (from 1) of a lines.* file.
+using Case = std::pair<std::string, int>;
 
 std::vector<Case> ScriptFiles()
 {
@@ -257,20 +224,18 @@ std::vector<Case> ScriptFiles()
         for (const auto& entry :
              fs::directory_iterator(fs::path(SIMLANG_TEST_DIR) / folder, error)) {
             if (entry.path().stem() != "lines") {
-                cases.push_back({entry.path()});
+                cases.emplace_back(entry.path().string(), 0);
                 continue;
             }
             const std::vector<std::string> lines = Lines(ReadFile(entry.path()));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].find("expect") != std::string::npos) {
-                    cases.push_back({entry.path(), static_cast<int>(i + 1)});
+                    cases.emplace_back(entry.path().string(), static_cast<int>(i + 1));
                 }
             }
         }
     }
-    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) {
-        return std::tie(a.path, a.line) < std::tie(b.path, b.line);
-    });
+    std::sort(cases.begin(), cases.end());
     return cases;
 }
 
@@ -278,10 +243,10 @@ class ScriptFile : public testing::TestWithParam<Case> {};
 
 TEST_P(ScriptFile, MeetsItsExpectations)
 {
-    const fs::path path = GetParam().path;
+    const fs::path path = GetParam().first;
     std::string source = ReadFile(path);
-    if (GetParam().line > 0) {
-        source = std::regex_replace(Lines(source).at(static_cast<std::size_t>(GetParam().line - 1)),
+    if (const int line = GetParam().second; line > 0) {
+        source = std::regex_replace(Lines(source).at(static_cast<std::size_t>(line - 1)),
                                     std::regex(R"(\\n)"), "\n");
     }
     Expectations e = Parse(source);
@@ -380,10 +345,10 @@ TEST_P(ScriptFile, MeetsItsExpectations)
 
 std::string TestName(const testing::TestParamInfo<Case>& info)
 {
-    const fs::path& path = info.param.path;
+    const fs::path path = info.param.first;
     std::string name = path.parent_path().filename().string() + "_" + path.stem().string() + "_" +
                        path.extension().string().substr(1) +
-                       (info.param.line > 0 ? "_" + std::to_string(info.param.line) : "");
+                       (info.param.second > 0 ? "_" + std::to_string(info.param.second) : "");
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
@@ -412,20 +377,15 @@ Program Compile(const std::string& source, int sourceType = SourceScript)
     return program;
 }
 
-using Report = std::tuple<std::int32_t, std::int32_t, std::string>; // code, offset, detail
-
-class RecordingDiagnostics : public Diagnostics {
-public:
-    void report(std::int32_t code, std::int32_t offset, const char* detail) override
-    {
-        reports.emplace_back(code, offset, detail);
-    }
-    std::vector<Report> reports;
-};
-
 TEST(Translator, ReportsAFailureOnceAndSuccessNotAtAll)
 {
-    RecordingDiagnostics diagnostics;
+    struct : Diagnostics {
+        void report(std::int32_t code, std::int32_t offset, const char* detail) override
+        {
+            reports.emplace_back(code, offset, detail);
+        }
+        std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> reports;
+    } diagnostics;
     Translator translator;
     TranslateRequest request;
     const std::string source = "program P { main { speed = 1 } }";
@@ -435,15 +395,40 @@ TEST(Translator, ReportsAFailureOnceAndSuccessNotAtAll)
     request.source = "sound 4";
     EXPECT_EQ(translator.translate(request).code, 0);
     const auto speed = static_cast<std::int32_t>(source.find("speed"));
-    EXPECT_EQ(diagnostics.reports, (std::vector<Report>{{CompilerError(16), speed, "speed"}}));
+    EXPECT_EQ(diagnostics.reports,
+              (decltype(diagnostics.reports){{CompilerError(16), speed, "speed"}}));
 }
 
-TEST(Translator, UnknownTypesAndBrickTypesWithoutALanguageAreRefused)
+// Unknown source or target types, brick types without a language, oversized sources (refused
+// before reading) and nesting too deep for the stack all fail with a code.
+TEST(Translator, RefusesWhatItCannotTranslateWithACode)
 {
-    EXPECT_EQ(Translate("sound 1", 9).code, LibraryError(148));
-    EXPECT_EQ(Translate("sound 1", 0).code, LibraryError(148));
-    EXPECT_EQ(Translate("sound 1", SourceScript, 5).code, LibraryError(150));
-    EXPECT_EQ(Translate("sound 1", SourceOpal, 0).code, LibraryError(150));
+    std::string chain = "program P { var x main { x = x";
+    for (int i = 0; i < 5000; ++i) {
+        chain += " + x";
+    }
+    const std::string huge((4u << 20) + 1, ' ');
+    const struct {
+        std::string source;
+        std::int32_t code;
+        int sourceType = SourceScript, target = TargetObject;
+    } cases[] = {
+        {"sound 1", LibraryError(148), 9},
+        {"sound 1", LibraryError(148), 0},
+        {"sound 1", LibraryError(150), SourceScript, 5},
+        {"sound 1", LibraryError(150), SourceOpal, 0},
+        // Never closed: refused at the first brace before parsing.
+        {"program P { main " + std::string(200000, '{') + " } }", CompilerError(1)},
+        {"program P { var x main { x = " + std::string(100000, '-') + "x } }", CompilerError(2)},
+        {chain + " } }", CompilerError(2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Translate(c.source, c.sourceType, c.target).code, c.code)
+            << c.source.substr(0, 40);
+    }
+    for (int type = SourceScript; type <= SourceFirmware; ++type) {
+        EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
+    }
     for (int type = -1; type <= 8; ++type) {
         EXPECT_EQ(Translate("sound 1", SourceScript, TargetObject, type).code,
                   type >= 2 && type <= 7 ? 0 : CompilerError(145))
@@ -460,27 +445,6 @@ TEST(Translator, ObjectSourceIsUsedAsItIsSoWritingAndParsingAreInverse)
     const TranslateResult again = Translate(first.output, SourceObject);
     ASSERT_EQ(again.code, 0) << again.detail;
     EXPECT_EQ(again.output, first.output);
-}
-
-TEST(Translator, OversizedSourceIsRefusedBeforeReading)
-{
-    const std::string huge((4u << 20) + 1, ' ');
-    for (int type = SourceScript; type <= SourceFirmware; ++type) {
-        EXPECT_EQ(Translate(huge, type).code, CompilerError(152)) << type;
-    }
-}
-
-TEST(Translator, DeepNestingFailsWithACodeInsteadOfExhaustingTheStack)
-{
-    EXPECT_EQ(Translate("program P { main " + std::string(200000, '{') + " } }").code,
-              CompilerError(1)); // never closed: refused at the first brace before parsing
-    EXPECT_EQ(Translate("program P { var x main { x = " + std::string(100000, '-') + "x } }").code,
-              CompilerError(2));
-    std::string chain = "program P { var x main { x = x";
-    for (int i = 0; i < 5000; ++i) {
-        chain += " + x";
-    }
-    EXPECT_EQ(Translate(chain + " } }").code, CompilerError(2));
 }
 
 std::string Image(std::initializer_list<const char*> records)

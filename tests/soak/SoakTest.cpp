@@ -42,32 +42,29 @@ class IterationSource : public std::streambuf {
 public:
     IterationSource(std::string prologue, std::string iteration, int count,
                     std::function<void(int)> between)
-        : prologue_(std::move(prologue)), iteration_(std::move(iteration)), count_(count),
+        : text_(std::move(prologue)), iteration_(std::move(iteration)), count_(count),
           between_(std::move(between))
     {
-        load(prologue_);
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
     }
 
 protected:
     int_type underflow() override
     {
-        if (gptr() < egptr()) {
-            return traits_type::to_int_type(*gptr());
+        if (gptr() == egptr()) {
+            between_(done_);
+            if (done_ == count_) {
+                return traits_type::eof();
+            }
+            ++done_;
+            text_ = iteration_;
+            setg(text_.data(), text_.data(), text_.data() + text_.size());
         }
-        between_(done_);
-        if (done_ == count_) {
-            return traits_type::eof();
-        }
-        ++done_;
-        load(iteration_);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
-    void load(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
-
-    std::string prologue_;
-    std::string iteration_;
+    std::string text_, iteration_;
     int count_;
     int done_ = 0;
     std::function<void(int)> between_;
@@ -76,8 +73,7 @@ private:
 TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
 {
     const std::int64_t liveAtStart = workspace::LiveObjectCount();
-    long settled = 0;
-    long last = 0;
+    long settled = 0, last = 0;
     std::int64_t liveAfterSettling = -1;
     // Upload puts the brick's listing into the editor, so each iteration sets its own text.
     IterationSource source("Auto Clear on\n",
@@ -112,10 +108,9 @@ TEST(Soak, ThousandIterationsKeepMemoryAndWorkspaceFlat)
     EXPECT_EQ(workspace::LiveObjectCount(), liveAtStart);
     std::printf("soak: resident %ld KiB after iteration %d, %ld KiB after iteration %d\n",
                 settled / 1024, kSettledIteration, last / 1024, kIterations);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers keep freed memory in quarantine and shadow it: resident size says
     // nothing about leaks there (their own leak check does).
-#else
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LE(last - settled, kAllowedGrowth)
         << "resident memory grew from " << settled << " to " << last << " bytes";
 #endif

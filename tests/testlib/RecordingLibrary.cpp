@@ -75,8 +75,9 @@ void CheckHeld(bool final)
     state.heldCount = kept;
 }
 
-// Notes a call of slot with its numbers and pointers, in parameter order.
-void Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
+// Notes a call of slot with its numbers and pointers, in parameter order; returns what the
+// test asked the slot to return. Out-parameters may be written before or after.
+Long Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
             std::initializer_list<const void*> pointers = {})
 {
     CheckHeld(slot == tessel::SlotTerminate);
@@ -86,25 +87,22 @@ void Record(tessel::Slot slot, std::initializer_list<std::int64_t> numbers = {},
     call.count = count;
     std::copy(numbers.begin(), numbers.end(), call.numbers);
     std::copy(pointers.begin(), pointers.end(), call.pointers);
+    return state.results[slot];
 }
 
 void ReadAll(ReaderWriter* handle, char* buffer, std::size_t size)
 {
-    buffer[0] = '\0';
-    if (handle == nullptr || !(handle->openRead() == RwOk)) {
-        return;
-    }
     std::size_t length = 0;
-    while (length + 1 < size) {
-        const std::int32_t got =
-            handle->read(buffer + length, static_cast<std::int32_t>(size - 1 - length));
-        if (got <= 0) {
-            break;
+    if (handle != nullptr && handle->openRead() == RwOk) {
+        for (std::int32_t got = 0; length + 1 < size; length += static_cast<std::size_t>(got)) {
+            got = handle->read(buffer + length, static_cast<std::int32_t>(size - 1 - length));
+            if (got <= 0) {
+                break;
+            }
         }
-        length += static_cast<std::size_t>(got);
+        handle->close();
     }
     buffer[length] = '\0';
-    handle->close();
 }
 
 void WriteText(ReaderWriter* handle, const char* mode, const char* text)
@@ -131,23 +129,15 @@ template <typename T> void Out(T* target, T value)
     }
 }
 
-Long Initialise()
+template <tessel::Slot slot> Long Plain()
 {
-    Record(tessel::SlotInitialise);
-    return state.results[tessel::SlotInitialise];
-}
-
-Long Terminate()
-{
-    Record(tessel::SlotTerminate);
-    return state.results[tessel::SlotTerminate];
+    return Record(slot);
 }
 
 Long FindPort(char* name, Size size)
 {
-    Record(tessel::SlotFindPort, {size}, {name});
     TextOut(name, size);
-    return state.results[tessel::SlotFindPort];
+    return Record(tessel::SlotFindPort, {size}, {name});
 }
 
 Long Create(const char* port)
@@ -161,44 +151,38 @@ Long Create(const char* port)
 
 int Destroy(Long hBrick)
 {
-    Record(tessel::SlotDestroy, {hBrick});
-    return static_cast<int>(state.results[tessel::SlotDestroy]);
+    return static_cast<int>(Record(tessel::SlotDestroy, {hBrick}));
 }
 
 Long FindBrick(Long hBrick, Short* type, Long* extra)
 {
-    Record(tessel::SlotFindBrick, {hBrick}, {type, extra});
     Out(type, state.shortOut);
     Out(extra, state.longOut);
-    return state.results[tessel::SlotFindBrick];
+    return Record(tessel::SlotFindBrick, {hBrick}, {type, extra});
 }
 
 Long Status(Long hBrick, Short what, char* text, Size size)
 {
-    Record(tessel::SlotStatus, {hBrick, what, size}, {text});
     TextOut(text, size);
-    return state.results[tessel::SlotStatus];
+    return Record(tessel::SlotStatus, {hBrick, what, size}, {text});
 }
 
 Long Set(Long hBrick, Short property, Short value)
 {
-    Record(tessel::SlotSet, {hBrick, property, value});
-    return state.results[tessel::SlotSet];
+    return Record(tessel::SlotSet, {hBrick, property, value});
 }
 
 Long Get(Long hBrick, Short property, Short* value, char* text, Size size)
 {
-    Record(tessel::SlotGet, {hBrick, property, size}, {value, text});
     Out(value, state.shortOut);
     TextOut(text, size);
-    return state.results[tessel::SlotGet];
+    return Record(tessel::SlotGet, {hBrick, property, size}, {value, text});
 }
 
 Long Validate(Short brickType, ReaderWriter* source, IError* sink, ReaderWriter* extra1,
               ReaderWriter* extra2)
 {
-    Record(tessel::SlotValidate, {brickType}, {source, sink, extra1, extra2});
-    return state.results[tessel::SlotValidate];
+    return Record(tessel::SlotValidate, {brickType}, {source, sink, extra1, extra2});
 }
 
 Long Translate(Short brickType, ReaderWriter* source, ReaderWriter* target, IError* sink,
@@ -261,38 +245,34 @@ Long Download(Long hBrick, ReaderWriter* code, tessel::Callback callback, void* 
 
 Long Info(Short brickType, Short infoId, Short* value)
 {
-    Record(tessel::SlotInfo, {brickType, infoId}, {value});
     Out(value, state.shortOut);
-    return state.results[tessel::SlotInfo];
+    return Record(tessel::SlotInfo, {brickType, infoId}, {value});
 }
 
 template <tessel::Slot slot> Long FindItem(Short enumType, Short* item, char* name, Size size)
 {
-    Record(slot, {enumType, size}, {item, name});
     Out(item, state.shortOut);
     TextOut(name, size);
-    return state.results[slot];
+    return Record(slot, {enumType, size}, {item, name});
 }
 
+constexpr auto kInitialise = &Plain<tessel::SlotInitialise>;
+constexpr auto kTerminate = &Plain<tessel::SlotTerminate>;
 constexpr auto kFindFirst = &FindItem<tessel::SlotFindFirst>;
 constexpr auto kFindNext = &FindItem<tessel::SlotFindNext>;
 
-template <typename Fn> void* A(Fn fn)
-{
-    return reinterpret_cast<void*>(fn);
-}
+constexpr auto A = [](auto fn) { return reinterpret_cast<void*>(fn); };
 
+// A function's static, so that the table is filled before testlib_load reads it.
 [[maybe_unused]] void* AddressOf(int slot)
 {
     static void* const addresses[tessel::SlotCount] = {
-        A(&Initialise), A(&Terminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
+        A(kInitialise), A(kTerminate), A(&FindPort),  A(&Create),   A(&Destroy),   A(&FindBrick),
         A(&Status),     A(&Set),       A(&Get),       A(&Validate), A(&Translate), A(&Exec),
         A(&Download),   A(&Info),      A(kFindFirst), A(kFindNext),
     };
     return addresses[slot];
 }
-
-constexpr const char* kOmittedName = "?omitted@@";
 
 } // namespace
 
@@ -330,7 +310,7 @@ __attribute__((visibility("default"))) void testlib_omit(int slot)
     state.omittedSlot = slot;
 #if !defined(HARBOR_TESTLIB_NO_TABLE)
     for (int i = 0; i < tessel::SlotCount; ++i) {
-        export_table[i].name = i == slot ? kOmittedName : tessel::kExportNames[i];
+        export_table[i].name = i == slot ? "?omitted@@" : tessel::kExportNames[i];
     }
 #endif
 }

@@ -10,17 +10,14 @@
 class ReaderWriter;
 
 struct RecordedCall {
-    int count = 0; // calls of this slot since the last reset
-    // Integer arguments in parameter order (hBrick, short values widened, sizes).
-    std::int64_t numbers[4] = {};
-    // Pointer arguments in parameter order.
-    const void* pointers[6] = {};
+    int count = 0;                // calls of this slot since the last reset
+    std::int64_t numbers[4] = {}; // integer arguments in order (hBrick, shorts widened, sizes)
+    const void* pointers[6] = {}; // pointer arguments in order
 };
 
 struct RecordingState {
     RecordedCall calls[tessel::SlotCount];
-    // What each entry point returns.
-    tessel::Long results[tessel::SlotCount] = {};
+    tessel::Long results[tessel::SlotCount] = {}; // what each entry point returns
 
     // tslFindBrick, tslGet, tslInfo, tslFindFirst/Next write these into their out-parameters.
     tessel::Short shortOut = 0;
@@ -30,10 +27,8 @@ struct RecordingState {
     // tslTranslate: what it read from the source and the types of both handles; on success
     // it writes "cmd " followed by the source into the target.
     char sourceText[4096] = {};
-    std::int32_t sourceType = -1;
-    std::int32_t targetType = -1;
-    // On failure it reports into the sink at this position.
-    std::int32_t errorPosition = 0;
+    std::int32_t sourceType = -1, targetType = -1;
+    std::int32_t errorPosition = 0; // where a failure is reported into the sink
 
     // tslExec: the size of the result file when called (-1: none given) and the text of
     // the code it ran; it then appends resultText to the result file and stores
@@ -43,8 +38,7 @@ struct RecordingState {
     char resultText[256] = {};
     tessel::Long resultNumber = 0;
 
-    // Slot whose decorated name is left out of the export table, or -1.
-    int omittedSlot = -1;
+    int omittedSlot = -1; // slot whose decorated name is left out of the export table, or -1
 
     // Holding mode, as a library working in the background must behave: every handle given
     // to tslTranslate, tslExec or tslDownload gets a reference of the library's own, kept

@@ -60,13 +60,11 @@ private:
 // A disk that takes only the first 4 KiB of any file, for as long as the object lives.
 class FullDisk {
 public:
-    FullDisk()
+    // Ignored, the signal lets the write fail with EFBIG as a full disk fails it.
+    FullDisk() : previous_(std::signal(SIGXFSZ, SIG_IGN))
     {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        // Ignored, the signal lets the write fail with EFBIG as a full disk fails it.
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 4096;
+        const rlimit small{4096, saved_.rlim_max};
         setrlimit(RLIMIT_FSIZE, &small);
     }
     ~FullDisk()
@@ -78,8 +76,8 @@ public:
     FullDisk& operator=(const FullDisk&) = delete;
 
 private:
+    void (*previous_)(int);
     rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
 };
 
 // Folders of the recording library beside the test binaries, with a trailing "/".

@@ -26,10 +26,8 @@ ReaderWriter* FileOf(const std::string& text)
 
 std::vector<std::string> AllLines(std::string text)
 {
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    char* cursor = buffer.data();
-    char* line = nullptr;
+    std::vector<char> buffer(text.c_str(), text.c_str() + text.size() + 1); // with the NUL
+    char *cursor = buffer.data(), *line = nullptr;
     std::vector<std::string> lines;
     while (cursor[0] != 0) {
         tools::NextLine(&cursor, &line);
@@ -41,7 +39,7 @@ std::vector<std::string> AllLines(std::string text)
 
 } // namespace
 
-TEST(ByteList, ParseKeepsValuesOfAnyWidthInStep)
+TEST(ByteList, ParseKeepsValuesOfAnyWidthInStepAndReadReadsFieldsOfAnyLength)
 {
     const std::int64_t before = workspace::LiveObjectCount();
     ReaderWriter* file = FileOf("0x00,0xff,0x1,0x123,zz,0x0a\r\n");
@@ -51,12 +49,8 @@ TEST(ByteList, ParseKeepsValuesOfAnyWidthInStep)
     EXPECT_EQ(tools::ParseByteList(file, out, 2), 2);
     EXPECT_EQ(tools::ParseByteList(nullptr, out, 2), 0);
     tools::ReleaseHandle(&file);
-    EXPECT_EQ(workspace::LiveObjectCount(), before);
-}
-
-TEST(ByteList, ReadByteValueReadsAFieldOfAnyLengthAndZeroAtTheEnd)
-{
-    ReaderWriter* file = FileOf("0x" + std::string(5000, '0') + "41,garbage,0x12,0x34,0xab");
+    // ReadByteValue reads a field of any length, and 0 at the end.
+    file = FileOf("0x" + std::string(5000, '0') + "41,garbage,0x12,0x34,0xab");
     file->openRead();
     EXPECT_EQ(tools::ReadByteValue(file), 0x41);
     EXPECT_EQ(tools::ReadByteValue(file), 0);
@@ -64,6 +58,7 @@ TEST(ByteList, ReadByteValueReadsAFieldOfAnyLengthAndZeroAtTheEnd)
     // The missing low byte reads as 0.
     EXPECT_EQ(tools::ReadWord(file), 0xab00);
     tools::ReleaseHandle(&file);
+    EXPECT_EQ(workspace::LiveObjectCount(), before);
 }
 
 TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
@@ -71,8 +66,7 @@ TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
     EXPECT_EQ(AllLines("a,1\nb,2\r\n\r\nc\rd"),
               (std::vector<std::string>{"a,1", "b,2", "", "c\rd"}));
     char text[] = "x\r\ny";
-    char* cursor = text;
-    char* line = nullptr;
+    char *cursor = text, *line = nullptr;
     EXPECT_TRUE(tools::NextLine(&cursor, &line));
     EXPECT_FALSE(tools::NextLine(&cursor, &line));
     EXPECT_STREQ(line, "y");
@@ -80,17 +74,13 @@ TEST(CsvText, NextLineSplitsAtCrLfAndLoneLfAndEmptiesTheLastLineInPlace)
     std::free(line);
 }
 
-TEST(CsvText, TakeNumberReadsDropsAndClamps)
+TEST(CsvText, TakeNumberReadsDropsAndClampsAndTakeFieldCutsToItsBuffer)
 {
-    char text[] = "231,x,99999999999999999999";
-    EXPECT_EQ(tools::TakeNumber(text), 231);
-    EXPECT_EQ(tools::TakeNumber(text), 0);
-    EXPECT_EQ(tools::TakeNumber(text), INT_MAX);
-    EXPECT_STREQ(text, "");
-}
-
-TEST(CsvText, TakeFieldCutsToItsBuffer)
-{
+    char numbers[] = "231,x,99999999999999999999";
+    EXPECT_EQ(tools::TakeNumber(numbers), 231);
+    EXPECT_EQ(tools::TakeNumber(numbers), 0);
+    EXPECT_EQ(tools::TakeNumber(numbers), INT_MAX);
+    EXPECT_STREQ(numbers, "");
     char text[] = "abcdefgh,rest";
     char out[6] = "ZZZZZ";
     EXPECT_TRUE(tools::TakeField(text, out, 5));

@@ -69,7 +69,7 @@ TEST(ShooterHelpFile, HasExactlyTheTopicsTheClientOpensAndEveryLinkLeadsSomewher
     }
 }
 
-TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToType)
+TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToTypeAndLinksParsed)
 {
     HelpDocument document;
     ASSERT_TRUE(document.Parse(
@@ -89,12 +89,9 @@ TEST(HelpDocumentText, TopicsAreReadAsLinesWithWhatToType)
     EXPECT_FALSE(document.Load("/nonexistent/shooter.hlp"));
     testsupport::TempDirectory dir;
     EXPECT_FALSE(document.Load(dir.write("empty.hlp", "").c_str()));
-}
 
-TEST(HelpDocumentText, JumpMacrosAndCommandLinks)
-{
-    std::string file;
-    std::string topic;
+    // Jump macros and command links.
+    std::string file, topic;
     EXPECT_TRUE(HelpDocument::ParseJumpMacro("JI(\"shooter.hlp\",\"Onyx_ok\")", &file, &topic));
     EXPECT_EQ(file + "|" + topic, "shooter.hlp|Onyx_ok");
     for (const char* bad : {"JI(\"shooter.hlp\",\"\")", "JI(\"shooter.hlp\",\"x\"", "JI(\"a\")",
@@ -151,39 +148,28 @@ TEST_F(ShooterLog, LinesStayWithinTheirBuffers)
 // the product type text).
 TEST_F(ShooterLog, OperatingSystemLineOfOtherSystems)
 {
-    struct Case {
-        bool extended;
-        std::uint32_t platform, major, minor, build;
-        const char* servicePack;
-        std::uint8_t productType;
-        const char* productTypeText;
+    // An extended record is one with a product type.
+    const struct {
         const char* line;
-    };
-    const Case cases[] = {
-        {true, 2, 5, 0, 2195, "Service Pack 4", 1, nullptr,
-         "Windows 2000Professional version 5.0 Service Pack 4 (Build 2195)\n\n"},
-        {true, 2, 4, 0, 1381, "SP6", 3, nullptr,
-         "Windows NTServer version 4.0 SP6 (Build 1381)\n\n"},
-        {false, 2, 4, 0, 0x05650565, "SP3", 0, "winNT",
-         "Windows NTWorkstation version 4.0 SP3 (Build 1381)\n\n"},
-        {false, 2, 5, 0, 2195, "", 0, "LANMANNT", "Windows 2000 version 5.0  (Build 2195)\n\n"},
-        {false, 1, 4, 10, 0x040A08AE, " A ", 0, nullptr,
-         "Windows 98 version 4.10  A  (Build 2222)\n"},
-        {false, 0, 1, 0, 0, "", 0, nullptr, "Win32s\n"},
-        {false, 7, 1, 0, 0, "", 0, nullptr, "Unknown OS\n"}};
-    for (const Case& c : cases) {
+        platform::VersionRecord version; // major, minor, build, platform, service pack, ...
+        const char* productTypeText = nullptr;
+    } cases[] = {
+        {"Windows 2000Professional version 5.0 Service Pack 4 (Build 2195)\n\n",
+         {5, 0, 2195, 2, "Service Pack 4", 0, 0, 0, 1}},
+        {"Windows NTServer version 4.0 SP6 (Build 1381)\n\n", {4, 0, 1381, 2, "SP6", 0, 0, 0, 3}},
+        {"Windows NTWorkstation version 4.0 SP3 (Build 1381)\n\n",
+         {4, 0, 0x05650565, 2, "SP3"},
+         "winNT"},
+        {"Windows 2000 version 5.0  (Build 2195)\n\n", {5, 0, 2195, 2, ""}, "LANMANNT"},
+        {"Windows 98 version 4.10  A  (Build 2222)\n", {4, 10, 0x040A08AE, 1, " A "}},
+        {"Win32s\n", {1, 0, 0, 0, ""}},
+        {"Unknown OS\n", {1, 0, 0, 7, ""}}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         platform::ScriptedSystemInfo scripted;
-        scripted.hasExtendedRecord = c.extended;
-        scripted.hasBasicRecord = !c.extended;
-        scripted.version = {};
-        scripted.version.platformId = c.platform;
-        scripted.version.majorVersion = c.major;
-        scripted.version.minorVersion = c.minor;
-        scripted.version.buildNumber = c.build;
-        std::snprintf(scripted.version.csdVersion, sizeof scripted.version.csdVersion, "%s",
-                      c.servicePack);
-        scripted.version.productType = c.productType;
+        scripted.hasExtendedRecord = c.version.productType != 0;
+        scripted.hasBasicRecord = c.version.productType == 0;
+        scripted.version = c.version;
         scripted.productTypeText = c.productTypeText;
         TroubleShooter(nullptr, nullptr, path.c_str(), &scripted).WriteOsVersion();
         EXPECT_EQ(Body(), c.line);
