@@ -45,16 +45,21 @@ public:
 
     void Update(std::int32_t done, std::int32_t total)
     {
+        // A progress bar repaints itself at once when its text changes; reports that come in
+        // a burst (a fast link sends hundreds between two turns of the loop) would keep the
+        // window from anything else meanwhile. Painted once, on the loop's next turn.
+        setUpdatesEnabled(false);
         setRange(0, total);
         setValue(qBound(0, int(done), int(total)));
         if (value() <= 0) {
             setFormat(QStringLiteral("%p%"));
-            return;
+        } else {
+            // The pace so far carries on.
+            const qint64 elapsed = clock_.elapsed();
+            const qint64 left = elapsed * (total - value()) / value();
+            setFormat(QStringLiteral("%p% - %1 left").arg(Duration(left)));
         }
-        // The pace so far carries on.
-        const qint64 elapsed = clock_.elapsed();
-        const qint64 left = elapsed * (total - value()) / value();
-        setFormat(QStringLiteral("%p% - %1 left").arg(Duration(left)));
+        setUpdatesEnabled(true);
     }
 
     static Bar* Of(QWidget* control)
