@@ -133,107 +133,169 @@ struct Window {
     }
 };
 
+// The dialog on a thread of its own beside the GUI thread, as harbor runs it, with its port
+// open and a script in the editor.
+class ThreadedWindow {
+public:
+    ThreadedWindow(const char* scenario, const char* ports, const std::string& script)
+        : folder_(scenario, ports), commandLine_(folder_.commandLine()),
+          thread_(host_, [this](window::WindowHost& dialogHost, HelpViewer& help) {
+              ui::TestClientDialog dialog(dialogHost, commandLine_.c_str());
+              dialog.SetHelpViewer(&help);
+              if (!dialog.Create())
+                  return 1;
+              handle_ = dialog.handle();
+              return dialogHost.RunMessageLoop();
+          })
+    {
+        opened_ = waitFor([this] { return status().startsWith(QStringLiteral("Opened")); });
+        if (opened_)
+            qobject_cast<QPlainTextEdit*>(control(ui::IdEditor))
+                ->setPlainText(QString::fromStdString(script));
+    }
+    ~ThreadedWindow()
+    {
+        if (ui::DialogWindow* window = host_.dialogWindow(handle_.load())) {
+            // Closing asks nothing.
+            qobject_cast<QPlainTextEdit*>(control(ui::IdEditor))->document()->setModified(false);
+            window->close();
+        }
+        thread_.Wait();
+    }
+    ThreadedWindow(const ThreadedWindow&) = delete;
+    ThreadedWindow& operator=(const ThreadedWindow&) = delete;
+
+    bool opened() const { return opened_; }
+    QWidget* control(int id) { return host_.dialogWindow(handle_.load())->control(id); }
+    void click(int id) { qobject_cast<QAbstractButton*>(control(id))->click(); }
+    QString status()
+    {
+        ui::DialogWindow* window = host_.dialogWindow(handle_.load());
+        return window == nullptr
+                   ? QString()
+                   : qobject_cast<QPlainTextEdit*>(window->control(ui::IdStatusBox))->toPlainText();
+    }
+    bool busy() { return thread_.host().BusyShown(); }
+    // Lets the window lay out and paint what it was given before anything is timed.
+    void settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    bool waitFor(const std::function<bool()>& done, qint64 timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+private:
+    bench::BenchFolder folder_;
+    ui::QtHost host_{HARBOR_SOURCE_DIR "/resources/help/"};
+    std::atomic<window::WindowHandle> handle_{window::kNoWindow};
+    std::string commandLine_;
+    bool opened_ = false;
+    ui::DialogThread thread_;
+};
+
+// The longest stalls of a run of iterations, and the loop thread's own cpu time within them.
+struct WorstStall {
+    double wallMs = 0;
+    double cpuMs = 0;
+    void add(const LoopStall& stall)
+    {
+        wallMs = std::max(wallMs, stall.wallMs);
+        cpuMs = std::max(cpuMs, stall.cpuMs);
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["worst_stall_ms"] = wallMs;
+        // The loop thread's own CPU time within its longest stall; the rest of the stall is
+        // time the thread waited for a core.
+        state.counters["stall_cpu_ms"] = cpuMs;
+    }
+};
+
+// A 1,000-command program downloaded with the Download button, no link time: the GUI thread
+// shows the progress of a dialog thread that sends as fast as the library takes it.
 void BM_DownloadLongestStall(benchmark::State& state)
 {
-    double longestMs = 0;
-    double busyMs = 0;
+    WorstStall worst;
     for (auto _ : state) {
-        Window w;
-        if (!w.create()) {
+        ThreadedWindow w(bench::kFastScenario, bench::kSerialPorts,
+                         SoundProgram(kDownloadCommands));
+        if (!w.opened()) {
             state.SkipWithError("the window did not open its port");
             return;
         }
-        qobject_cast<QPlainTextEdit*>(w.control(ui::IdEditor))
-            ->setPlainText(QString::fromStdString(SoundProgram(kDownloadCommands)));
         qobject_cast<QComboBox*>(w.control(ui::IdSourceList))->setCurrentIndex(ui::SourceListBin);
-        QCoreApplication::processEvents();
-
-        // The click itself runs inside the loop, as a person's click does.
-        const LoopStall stall = MeasureLoopStall(
-            [&] { qobject_cast<QAbstractButton*>(w.control(ui::IdDownload))->click(); },
-            [&] {
-                const QString status = w.status();
-                return status.startsWith(QStringLiteral("Downloaded ok")) ||
-                       status.startsWith(QStringLiteral("Download failed"));
-            },
-            20000);
+        w.settle();
+        const LoopStall stall =
+            MeasureLoopStall([&] { w.click(ui::IdDownload); },
+                             [&] {
+                                 const QString status = w.status();
+                                 return status.startsWith(QStringLiteral("Downloaded ok")) ||
+                                        status.startsWith(QStringLiteral("Download failed"));
+                             },
+                             20000);
         if (!w.status().startsWith(QStringLiteral("Downloaded ok"))) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("the download did not finish: ") + w.status()));
             return;
         }
-        const double ms = stall.wallMs;
-        longestMs = std::max(longestMs, ms);
-        busyMs = std::max(busyMs, stall.cpuMs);
-        state.SetIterationTime(ms / 1e3);
-        w.settle();
+        worst.add(stall);
+        state.SetIterationTime(stall.wallMs / 1e3);
     }
-    state.counters["worst_stall_ms"] = longestMs;
-    // The loop thread's own CPU time within its longest stall; the rest of the stall is
-    // time the thread waited for a core.
-    state.counters["stall_cpu_ms"] = busyMs;
+    worst.report(state);
 }
 
-// Info on a link of 1,000 ms an exchange, the dialog on its own thread as harbor runs it: the
-// longest gap between two runs of a zero timer on the GUI thread's loop from the click until
-// the report is shown.
-void BM_SlowInfoLongestStall(benchmark::State& state)
+// Every command that talks to the brick, on a link of 1,000 ms an exchange: the longest gap
+// between two runs of a zero timer on the GUI thread's loop, from each click until the window
+// no longer shows the dialog busy.
+void BM_SlowCommandsLongestStall(benchmark::State& state)
 {
-    double longestMs = 0;
-    double busyMs = 0;
+    // Each command and the start of the status it ends with, which is not the one before it.
+    const std::pair<int, const char*> commands[] = {
+        {ui::IdOpenPort, "Opened"},    {ui::IdTest, "Tested"},     {ui::IdStatistics, "Statistics"},
+        {ui::IdInfo, "Active PBrick"}, {ui::IdExecute, "Exec ok"}, {ui::IdDownload, "Downloaded"},
+        {ui::IdUpload, "Ok"}, // last: it puts the brick's program into the editor
+    };
+    WorstStall worst;
     for (auto _ : state) {
-        bench::BenchFolder folder{"link-time = 1000\n[brick onyx2]\ntype = onyx2\n"
-                                  "[port KIVOTOWER1]\n",
-                                  "USB=KIVOTOWER1\n"};
-        ui::QtHost host{HARBOR_SOURCE_DIR "/resources/help/"};
-        std::atomic<window::WindowHandle> handle{window::kNoWindow};
-        const std::string commandLine = folder.commandLine();
-        ui::DialogThread thread(host, [&](window::WindowHost& dialogHost, HelpViewer& help) {
-            ui::TestClientDialog dialog(dialogHost, commandLine.c_str());
-            dialog.SetHelpViewer(&help);
-            if (!dialog.Create())
-                return 1;
-            handle = dialog.handle();
-            return dialogHost.RunMessageLoop();
-        });
-        auto status = [&] {
-            ui::DialogWindow* window = host.dialogWindow(handle.load());
-            return window == nullptr
-                       ? QString()
-                       : qobject_cast<QPlainTextEdit*>(window->control(ui::IdStatusBox))
-                             ->toPlainText();
-        };
-        QElapsedTimer clock;
-        clock.start();
-        while (!status().startsWith(QStringLiteral("Opened")) && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-
-        const LoopStall stall = MeasureLoopStall(
-            [&] {
-                qobject_cast<QAbstractButton*>(
-                    host.dialogWindow(handle.load())->control(ui::IdInfo))
-                    ->click();
-            },
-            [&] {
-                const QString text = status();
-                return text.startsWith(QStringLiteral("Brick")) ||
-                       text.contains(QLatin1String("\n"));
-            },
-            30000);
-        host.dialogWindow(handle.load())->close();
-        thread.Wait();
-        if (!stall.finished) {
-            state.SkipWithError("the report did not come");
+        ThreadedWindow w("link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n",
+                         "USB=KIVOTOWER1\n",
+                         "program Hello {\n    main {\n        sound 1\n    }\n}\n");
+        if (!w.opened()) {
+            state.SkipWithError("the window did not open its port");
             return;
         }
-        const double ms = stall.wallMs;
-        longestMs = std::max(longestMs, ms);
-        busyMs = std::max(busyMs, stall.cpuMs);
-        state.SetIterationTime(ms / 1e3);
+        double iterationMs = 0;
+        for (const auto& [id, ending] : commands) {
+            if (id == ui::IdOpenPort) {
+                // Open is timed on a closed port.
+                w.click(ui::IdClosePort);
+                w.waitFor([&] { return w.status().startsWith(QStringLiteral("Closed")); });
+            }
+            w.settle();
+            const QString end = QString::fromLatin1(ending);
+            const LoopStall stall =
+                MeasureLoopStall([&] { w.click(id); },
+                                 [&] { return !w.busy() && w.status().startsWith(end); }, 60000);
+            if (!stall.finished) {
+                state.SkipWithError(
+                    qPrintable(QStringLiteral("%1 did not end: %2").arg(end, w.status())));
+                return;
+            }
+            worst.add(stall);
+            iterationMs = std::max(iterationMs, stall.wallMs);
+        }
+        state.SetIterationTime(iterationMs / 1e3);
     }
-    state.counters["worst_stall_ms"] = longestMs;
-    // The GUI thread's own CPU time within its longest stall.
-    state.counters["stall_cpu_ms"] = busyMs;
+    worst.report(state);
 }
 
 void BM_ReadEditorText(benchmark::State& state)
@@ -350,7 +412,10 @@ void BM_ReadEditorTextBaselineCopy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DownloadLongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SlowInfoLongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowCommandsLongestStall)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ReadEditorTextBaselineCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEditorText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenScaled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);

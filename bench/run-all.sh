@@ -129,14 +129,14 @@ def stress():
 def stall():
     s = seconds("BM_DownloadLongestStall")
     busy = counter("BM_DownloadLongestStall", "stall_cpu_ms")
-    row("longest loop stall, 1,000-command download",
+    row("longest GUI loop stall, 1,000-command download",
         f"{ms(s)} (loop's own cpu {busy:.1f} ms)", "16 ms frame", s / 0.016, "<= 1.0x",
         s <= 0.016)
 
-def slow_info():
-    s = seconds("BM_SlowInfoLongestStall")
-    busy = counter("BM_SlowInfoLongestStall", "stall_cpu_ms")
-    row("longest GUI loop stall, Info on a 1,000 ms link",
+def slow_commands():
+    s = seconds("BM_SlowCommandsLongestStall")
+    busy = counter("BM_SlowCommandsLongestStall", "stall_cpu_ms")
+    row("longest GUI loop stall, each brick command on a 1,000 ms link",
         f"{ms(s)} (loop's own cpu {busy:.1f} ms)", "16 ms frame", s / 0.016,
         "<= 1.0x", s <= 0.016)
 
@@ -180,7 +180,7 @@ linear = [("Open", "BM_OpenScaled"), ("Save", "BM_SaveScaled"),
           ("Macro To CSV", "BM_MacroToCsvScaled")]
 
 for what, make in [("start-up", startup), ("one long line", long_line), ("stress test", stress), ("loop stall", stall),
-                   ("slow Info", slow_info),
+                   ("slow Info", slow_commands),
                    ("text memory file", text), ("find", find), ("translation", translate),
                    ("ReadEditorText", editor)]:
     guarded(what, make)
