@@ -1,12 +1,6 @@
-// The Tessel Test Client dialog in its real window against the simulated library, driven as
-// a user drives it: what only the widgets show of its start, the file dialogs and the File
-// menu, the window's mark for unsaved work and the questions before it is lost, the Trouble
-// Shooter's help window, the History window; and the dialog on a thread of its own, as the
-// program runs it: the window's calls answered on the GUI thread, a slow library call leaving
-// the GUI thread's loop running with the window shown busy, closing while the library works.
-// Last the harbor program seen from outside: it shows its window and ends cleanly, or with a
-// display it cannot reach says so in one line; its RegServer and UnregServer switches install
-// the desktop entry and the "*.onyx2" MIME type into a data folder and remove them again.
+// The Tessel Test Client dialog in its real window against the simulated library, driven as a
+// user drives it, on the GUI thread and on a thread of its own as the program runs it; then the
+// harbor program seen from outside, and its RegServer and UnregServer switches.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,8 +28,9 @@
 #include "ui/qt/QtHelpViewer.h"
 #include "workspace/LiveObjects.h"
 
+using namespace qt_test;
+using namespace Qt::StringLiterals;
 using app::DesktopRegistration;
-using qt_test::kReportMs;
 using ui::QtHelpViewer;
 
 namespace {
@@ -45,26 +40,23 @@ constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
 constexpr const char* kSlowLink =
     "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
 
-// Clicks the first link to href in the shown topic with the mouse, as a person would.
+// Clicks the first link to href in the shown topic with the mouse, as a person would: on the
+// caret's place after its first character.
 bool ClickLink(QTextBrowser* browser, const QString& href)
 {
-    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment link = it.fragment();
-            if (link.charFormat().anchorHref() == href) {
-                QTextCursor cursor(browser->document());
-                cursor.setPosition(link.position() + link.length() / 2);
-                QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
-                                  browser->cursorRect(cursor).center());
-                return true;
-            }
+    QTextCursor cursor(browser->document());
+    while (cursor.movePosition(QTextCursor::NextCharacter)) {
+        if (cursor.charFormat().anchorHref() == href) {
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                              browser->cursorRect(cursor).center());
+            return true;
         }
     }
     return false;
 }
 
 // No tower answered: the user says Yes to the offer; true once the run is over.
-bool Offer(qt_test::Rig& rig)
+bool Offer(Rig& rig)
 {
     rig.answerer.QueueAnswer(true);
     return rig.dialog->OfferTroubleShooter(static_cast<std::int32_t>(0xE0050421u));
@@ -72,22 +64,8 @@ bool Offer(qt_test::Rig& rig)
 
 QString LineStarting(const QString& text, const QString& key)
 {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(key)) {
-            return line;
-        }
-    }
-    return QString();
-}
-
-// Sets name to value, or unsets it for a null value.
-void SetEnv(const char* name, const QByteArray& value)
-{
-    if (value.isNull()) {
-        qunsetenv(name);
-    } else {
-        qputenv(name, value);
-    }
+    const QStringList lines = text.split(u'\n').filter(QRegularExpression(u'^' + key));
+    return lines.value(0);
 }
 
 // What harbor wrote to its output (and its errors), or "failed" where it crashed, hung or ended
@@ -124,16 +102,14 @@ private slots:
     void downloadShowsProgressBesideTheStatus();
     void programStartsAndEnds();
     void registerThenUnregister();
-    void execLine();
-    void registerFailsWhereNothingCanBeWritten();
-    void userDataHome();
+    void registrationParts();
 
 private:
     // script: the name of a file with kStartScript opened at start-up, when not empty.
     bool start(const std::string& scenario, const std::string& ports,
                const std::string& options = "", const QString& script = {})
     {
-        rig_ = std::make_unique<qt_test::Rig>(scenario, ports, options);
+        rig_ = std::make_unique<Rig>(scenario, ports, options);
         return rig_->open(script.isEmpty() ? script : rig_->writeFile(script, kStartScript));
     }
     // The dialog on a thread of its own, as the program's dialog thread makes it.
@@ -144,7 +120,7 @@ private:
     }
     bool marked() const { return modified() && rig_->window()->isWindowModified(); }
 
-    std::unique_ptr<qt_test::Rig> rig_;
+    std::unique_ptr<Rig> rig_;
     std::unique_ptr<ui::DialogThread> thread_;
     // The dialog thread's, read on the GUI thread only once it has ended.
     bool libraryLoaded_ = false;
@@ -153,11 +129,12 @@ private:
 
 void tst_Dialog::startThread(const std::string& scenario, const std::string& ports)
 {
-    rig_ = std::make_unique<qt_test::Rig>(scenario, ports);
+    rig_ = std::make_unique<Rig>(scenario, ports);
     rig_->newHost();
     const std::string commandLine = rig_->commandLine();
     thread_ = std::make_unique<ui::DialogThread>(
-        *rig_->host, [this, commandLine](window::WindowHost& host, troubleshooter::HelpViewer& helpViewer) {
+        *rig_->host,
+        [this, commandLine](window::WindowHost& host, troubleshooter::HelpViewer& helpViewer) {
             dialogThreadId_ = std::this_thread::get_id();
             ui::TestClientDialog dialog(host, commandLine.c_str());
             libraryLoaded_ = dialog.session() != nullptr && dialog.session()->libraryLoaded();
@@ -198,23 +175,23 @@ void tst_Dialog::cleanup()
 // $XDG_STATE_HOME, never in harbor.ini.
 void tst_Dialog::startAndFileMenu()
 {
-    QVERIFY(start(qt_test::kFastLink, "", "AUTOCLEAR=TRUE"));
-    qt_test::Rig& r = *rig_;
-    QCOMPARE(r.control<QComboBox>(ui::IdBrickList)->currentText(), QStringLiteral("Onyx2"));
-    QCOMPARE(r.control<QComboBox>(ui::IdSourceList)->currentText(), QStringLiteral("Script"));
+    QVERIFY(start(kFastLink, "", "AUTOCLEAR=TRUE"));
+    Rig& r = *rig_;
+    QCOMPARE(r.control<QComboBox>(ui::IdBrickList)->currentText(), u"Onyx2"_s);
+    QCOMPARE(r.control<QComboBox>(ui::IdSourceList)->currentText(), u"Script"_s);
     QVERIFY(r.control<QAbstractButton>(ui::IdAutoClear)->isChecked());
     QVERIFY(!r.control<QAbstractButton>(ui::IdAutoRun)->isChecked());
-    QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), QStringLiteral("100"));
+    QCOMPARE(r.control<QLineEdit>(ui::IdStressCount)->text(), u"100"_s);
     QVERIFY(!r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
-    const QByteArray settings = qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini")));
-    const QString first = r.writeFile(QStringLiteral("first.onyx2"), "// first\n");
-    const QString second = r.writeFile(QStringLiteral("second.onyx2"), "// second\n");
+    const QByteArray settings = ReadAll(r.filePath(u"harbor.ini"_s));
+    const QString first = r.writeFile(u"first.onyx2"_s, "// first\n");
+    const QString second = r.writeFile(u"second.onyx2"_s, "// second\n");
     r.answerer.QueueFile(first);
     r.menu(ui::IdFileOpen);
     const auto& open = r.answerer.fileDialogs.at(0);
     QCOMPARE(open.kind, ui::Answerer::FileDialogKind::Open);
-    QCOMPARE(open.initialName, QStringLiteral("*.onyx2"));
+    QCOMPARE(open.initialName, u"*.onyx2"_s);
     QCOMPARE(open.owner, static_cast<QWidget*>(r.window()));
     QCOMPARE(open.filters,
              QStringList({"Onyx2 Files (*.onyx2)", "Text files (*.txt)", "All files (*)"}));
@@ -222,46 +199,45 @@ void tst_Dialog::startAndFileMenu()
     r.menu(ui::IdFileOpen);
     QCOMPARE(r.answerer.fileDialogs.at(1).folder, QFileInfo(first).absolutePath());
 
-    // Opened files are listed most recent first, once each.
+    // Opened files are listed most recent first, once each, numbered from 1.
     const auto entries = [&r] {
-        QStringList texts;
+        QStringList paths;
         for (int id = ui::IdRecentFile1; QAction* entry = r.window()->menuAction(id); ++id) {
-            texts << entry->text();
+            const QString number = u"&%1 "_s.arg(paths.size() + 1);
+            paths << (entry->text().startsWith(number) ? entry->text().mid(number.size())
+                                                       : "unnumbered: " + entry->text());
         }
-        return texts;
+        return paths;
     };
     for (const QString& path : {second, second}) {
         r.answerer.QueueFile(path);
         r.menu(ui::IdFileOpen);
     }
-    QCOMPARE(entries(), QStringList({"&1 " + second, "&2 " + first}));
+    QCOMPARE(entries(), QStringList({second, first}));
     // An entry opens its file as Open does, asking about unsaved work first.
     QTest::keyClicks(r.editor(), "x");
     r.answerer.QueueThreeWay(window::Answer::No);
     r.menu(ui::IdRecentFile1 + 1);
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
-    QCOMPARE(r.editor()->toPlainText(), QStringLiteral("// first\n"));
+    QCOMPARE(r.editor()->toPlainText(), u"// first\n"_s);
     QVERIFY(!modified() && !r.window()->isWindowModified());
-    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+    QCOMPARE(entries(), QStringList({first, second}));
 
     // A new window finds the list; saved files join it, and it keeps five.
     QVERIFY(r.open());
-    QCOMPARE(entries(), QStringList({"&1 " + first, "&2 " + second}));
+    QCOMPARE(entries(), QStringList({first, second}));
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
-        const QString saved = r.filePath(QStringLiteral("saved%1.onyx2").arg(i));
+        const QString saved = r.filePath(u"saved%1.onyx2"_s.arg(i));
         r.answerer.QueueFile(saved);
         r.menu(ui::IdFileSaveAs);
         expected.prepend(saved);
-    }
-    for (int i = 0; i < expected.size(); ++i) {
-        expected[i].prepend(QStringLiteral("&%1 ").arg(i + 1));
     }
     QCOMPARE(entries(), expected);
     for (const char* kept : {"state/harbor/file-dialog-folder", "state/harbor/recent-files"}) {
         QVERIFY2(QFileInfo::exists(r.filePath(QLatin1String(kept))), kept);
     }
-    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("harbor.ini"))), settings);
+    QCOMPARE(ReadAll(r.filePath(u"harbor.ini"_s)), settings);
 }
 
 void tst_Dialog::unsavedWorkIsAskedAbout_data()
@@ -286,9 +262,9 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QFETCH(QString, how);
     QFETCH(int, answer);
     QFETCH(bool, named);
-    QVERIFY(start(qt_test::kFastLink, "", "", named ? QStringLiteral("start.onyx2") : QString()));
-    qt_test::Rig& r = *rig_;
-    const QString start = r.filePath(QStringLiteral("start.onyx2"));
+    QVERIFY(start(kFastLink, "", "", named ? u"start.onyx2"_s : QString()));
+    Rig& r = *rig_;
+    const QString start = r.filePath(u"start.onyx2"_s);
     QCOMPARE(r.editor()->toPlainText(), named ? QString::fromLatin1(kStartScript) : QString());
     QVERIFY(!modified() && !r.window()->isWindowModified());
     r.editor()->setFocus();
@@ -298,17 +274,17 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     // The desktop's mark for an edited document; the title text stays as it is.
     QVERIFY(marked());
     QCOMPARE(r.window()->title(),
-             named ? QStringLiteral("Tessel Test Client - start.onyx2") : "Tessel Test Client");
+             named ? u"Tessel Test Client - start.onyx2"_s : "Tessel Test Client");
 
-    const QString saveAs = r.filePath(QStringLiteral("saved.onyx2"));
+    const QString saveAs = r.filePath(u"saved.onyx2"_s);
     r.answerer.QueueThreeWay(window::Answer(answer));
     if (answer == int(window::Answer::Yes) && !named) {
         r.answerer.QueueFile(saveAs);
     }
     QWidget* const owner = r.window();
-    if (how == QLatin1String("Escape")) {
+    if (how == "Escape"_L1) {
         QTest::keyClick(r.editor(), Qt::Key_Escape);
-    } else if (how == QLatin1String("close box")) {
+    } else if (how == "close box"_L1) {
         r.window()->close();
     } else {
         r.menu(ui::IdFileExit);
@@ -316,9 +292,9 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.answerer.questions[0].owner, owner);
     // Yes wrote the text where it belongs; nothing else wrote anything.
-    QCOMPARE(qt_test::ReadAll(named ? start : saveAs), answer == int(window::Answer::Yes)
-                                                           ? edited.toUtf8()
-                                                           : QByteArray(named ? kStartScript : ""));
+    QCOMPARE(ReadAll(named ? start : saveAs), answer == int(window::Answer::Yes)
+                                                  ? edited.toUtf8()
+                                                  : QByteArray(named ? kStartScript : ""));
     const bool goesOn = answer != int(window::Answer::Cancel);
     QCOMPARE(r.dialog->handle() == window::kNoWindow, goesOn);
     QCOMPARE(r.host->QuitRequested(), goesOn);
@@ -337,8 +313,8 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
 // record, in a window that goes with the dialog.
 void tst_Dialog::whatCountsAsAChangeAndTheHistory()
 {
-    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort, "", QStringLiteral("start.onyx2")));
-    qt_test::Rig& r = *rig_;
+    QVERIFY(start(Scenario(), kUsbPort, "", u"start.onyx2"_s));
+    Rig& r = *rig_;
     QVERIFY(!modified());
     QVERIFY(r.click(ui::IdUpload));
     QTRY_VERIFY2_WITH_TIMEOUT(r.editor()->toPlainText() != QLatin1String(kStartScript),
@@ -352,18 +328,16 @@ void tst_Dialog::whatCountsAsAChangeAndTheHistory()
     QVERIFY(marked());
     r.menu(ui::IdFileSave);
     QVERIFY(!modified() && !r.window()->isWindowModified());
-    QCOMPARE(qt_test::ReadAll(r.filePath(QStringLiteral("start.onyx2"))),
-             r.editor()->toPlainText().toUtf8());
+    QCOMPARE(ReadAll(r.filePath(u"start.onyx2"_s)), r.editor()->toPlainText().toUtf8());
 
     QAction* history = r.window()->menuAction(ui::IdHistory);
-    QCOMPARE(history->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    QCOMPARE(history->shortcut(), QKeySequence(u"Ctrl+H"_s));
     history->trigger();
     ui::HistoryWindow* shown = r.host->historyWindow();
     QVERIFY(shown != nullptr && shown->isVisible());
     const QString text = shown->view()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n")) &&
-                 text.contains(QStringLiteral("  > Upload\n")) &&
-                 text.endsWith(QStringLiteral("  > History")),
+    QVERIFY2(text.contains(u"  status: Opened \\\\.\\KIVOTOWER1, Onyx2 brick\n"_s) &&
+                 text.contains(u"  > Upload\n"_s) && text.endsWith(u"  > History"_s),
              qPrintable(text));
     r.dialog.reset();
     QVERIFY(r.host->historyWindow() == nullptr);
@@ -372,18 +346,17 @@ void tst_Dialog::whatCountsAsAChangeAndTheHistory()
 // Closing while a download runs asks first; No keeps the window and the download.
 void tst_Dialog::quittingDuringADownloadIsAsked()
 {
-    QVERIFY(start(qt_test::kSlowDownload, qt_test::kUsbPort));
-    qt_test::Rig& r = *rig_;
-    r.setScript(QString::fromStdString(qt_test::SoundProgram(50)), ui::SourceListBin);
+    QVERIFY(start(kSlowDownload, kUsbPort));
+    Rig& r = *rig_;
+    r.setScript(QString::fromStdString(SoundProgram(50)), ui::SourceListBin);
     QVERIFY(r.click(ui::IdDownload));
     QVERIFY(r.dialog->operationsInFlight() > 0);
     r.answerer.QueueAnswer(false);
     r.window()->close();
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
-    QCOMPARE(r.answerer.questions[0].text,
-             QStringLiteral("A download is still running. Quit anyway?"));
+    QCOMPARE(r.answerer.questions[0].text, u"A download is still running. Quit anyway?"_s);
     QVERIFY(r.dialog->handle() != window::kNoWindow && !r.host->QuitRequested());
-    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(u"Downloaded ok"_s), kReportMs);
     // After the download the focus is back in the editor; closing now asks nothing.
     QCOMPARE(r.host->FocusedControl(r.dialog->handle()), int(ui::IdEditor));
     r.window()->close();
@@ -397,8 +370,8 @@ void tst_Dialog::quittingDuringADownloadIsAsked()
 // opens beside the dialog, clear of its menu.
 void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
 {
-    QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
-    qt_test::Rig& r = *rig_;
+    QVERIFY(start(Scenario(), kUsbPort));
+    Rig& r = *rig_;
     auto checked = [&r] {
         QList<int> ids;
         for (int id : {int(ui::IdRangeShort), int(ui::IdRangeMedium), int(ui::IdRangeLong)}) {
@@ -474,8 +447,8 @@ void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
 void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
 {
     for (const bool closeBox : {true, false}) {
-        QVERIFY(start(qt_test::Scenario(), qt_test::kUsbPort));
-        qt_test::Rig& run = *rig_;
+        QVERIFY(start(Scenario(), kUsbPort));
+        Rig& run = *rig_;
         QtHelpViewer& viewer = run.host->helpViewer();
         bool sessionDuringRun = true;
         connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
@@ -502,17 +475,16 @@ void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
 // The dialog thread's recent files become entries of the File menu, which open their file.
 void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
 {
-    startThread(qt_test::Scenario(), "");
-    qt_test::Rig& r = *rig_;
+    startThread(Scenario(), "");
+    Rig& r = *rig_;
     r.answerer.QueueAnswer(true);
     QVERIFY(r.click(ui::IdOpenPort));
-    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Opened KIVOTOWER1, Onyx2 brick"),
-                              kReportMs);
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), u"Opened KIVOTOWER1, Onyx2 brick"_s, kReportMs);
     QCOMPARE(r.answerer.threads, std::vector<QThread*>{QThread::currentThread()});
     QVERIFY(r.answerer.questions.at(0).owner == nullptr);
     QTRY_VERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
-    const QString path = r.writeFile(QStringLiteral("recent.onyx2"), "// recent\n");
+    const QString path = r.writeFile(u"recent.onyx2"_s, "// recent\n");
     r.answerer.QueueFile(path);
     r.menu(ui::IdFileOpen);
     const auto first = [&r] {
@@ -522,7 +494,7 @@ void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
     QTRY_COMPARE_WITH_TIMEOUT(first(), "&1 " + path, kReportMs);
     r.editor()->setPlainText(QString());
     r.menu(ui::IdRecentFile1);
-    QTRY_COMPARE_WITH_TIMEOUT(r.editor()->toPlainText(), QStringLiteral("// recent\n"), kReportMs);
+    QTRY_COMPARE_WITH_TIMEOUT(r.editor()->toPlainText(), u"// recent\n"_s, kReportMs);
 }
 
 // The click returns at once; the brick is asked on the dialog thread, a second a command, while
@@ -531,21 +503,21 @@ void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
 // once the library's call is back.
 void tst_Dialog::slowCallKeepsTheLoopRunning()
 {
-    startThread(kSlowLink, qt_test::kUsbPort);
-    qt_test::Rig& r = *rig_;
+    startThread(kSlowLink, kUsbPort);
+    Rig& r = *rig_;
     QVERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
     timer.start(0);
     QVERIFY(r.click(ui::IdTest));
-    QVERIFY2(r.status().startsWith(QStringLiteral("Opened ")), qPrintable(r.status()));
+    QVERIFY2(r.status().startsWith(u"Opened "_s), qPrintable(r.status()));
     QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
     QCOMPARE(r.window()->cursor().shape(), Qt::BusyCursor);
     QVERIFY(!r.control<QWidget>(ui::IdTest)->isEnabled());
     QVERIFY(!r.window()->menuBar()->actions().first()->isEnabled());
     const int ticksWhileBusy = ticks;
-    QTRY_COMPARE_WITH_TIMEOUT(r.status(), QStringLiteral("Tested OK"), kReportMs);
+    QTRY_COMPARE_WITH_TIMEOUT(r.status(), u"Tested OK"_s, kReportMs);
     QVERIFY2(ticksWhileBusy > 0 && ticks > ticksWhileBusy, qPrintable(QString::number(ticks)));
     QTRY_VERIFY(!thread_->host().BusyShown());
     QVERIFY(r.control<QWidget>(ui::IdTest)->isEnabled());
@@ -568,12 +540,11 @@ void tst_Dialog::slowCallKeepsTheLoopRunning()
 // help ends the run.
 void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
 {
-    startThread(std::string(qt_test::kFastLink) + qt_test::Scenario("brick-off.sim"),
-                qt_test::kUsbPort);
+    startThread(std::string(kFastLink) + Scenario("brick-off.sim"), kUsbPort);
     rig_->answerer.QueueAnswer(true);
     QVERIFY(rig_->click(ui::IdTest));
     ui::QtHelpViewer& help = rig_->host->helpViewer();
-    QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), QStringLiteral("Onyx_not_alive"), kReportMs);
+    QTRY_COMPARE_WITH_TIMEOUT(help.currentTopic(), u"Onyx_not_alive"_s, kReportMs);
     QVERIFY(help.window()->isVisible());
     QTRY_VERIFY(!thread_->host().BusyShown());
     help.CloseByUser();
@@ -586,24 +557,22 @@ void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
 // and the time left, while the status box goes on showing the texts it shows without a bar.
 void tst_Dialog::downloadShowsProgressBesideTheStatus()
 {
-    startThread(qt_test::kSlowDownload, qt_test::kUsbPort); // 150 commands: three seconds
-    qt_test::Rig& r = *rig_;
+    startThread(kSlowDownload, kUsbPort); // 150 commands: three seconds
+    Rig& r = *rig_;
     auto* box = r.control<QPlainTextEdit>(ui::IdStatusBox);
     const QRect boxRect = box->geometry();
-    r.setScript(QString::fromStdString(qt_test::SoundProgram(150)), ui::SourceListBin);
+    r.setScript(QString::fromStdString(SoundProgram(150)), ui::SourceListBin);
     QVERIFY(r.click(ui::IdDownload));
     QProgressBar* bar = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((bar = r.window()->findChild<QProgressBar*>()) != nullptr &&
-                                 bar->text().contains(QLatin1String(" left")),
+                                 bar->text().contains(" left"_L1),
                              kReportMs);
     QVERIFY(bar->isVisible() && bar->geometry().left() > box->geometry().right());
     QCOMPARE(box->geometry().united(bar->geometry()).right(), boxRect.right());
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+% - \\d+:\\d\\d left$"))
-                 .match(bar->text())
-                 .hasMatch(),
+    QVERIFY2(QRegularExpression(u"^\\d+% - \\d+:\\d\\d left$"_s).match(bar->text()).hasMatch(),
              qPrintable(bar->text()));
-    QVERIFY2(r.status().startsWith(QStringLiteral("Downloading")), qPrintable(r.status()));
-    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(QStringLiteral("Downloaded ok")), kReportMs);
+    QVERIFY2(r.status().startsWith(u"Downloading"_s), qPrintable(r.status()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(u"Downloaded ok"_s), kReportMs);
     QTRY_VERIFY(r.window()->findChild<QProgressBar*>() == nullptr);
     QCOMPARE(box->geometry(), boxRect);
 }
@@ -617,11 +586,11 @@ void tst_Dialog::programStartsAndEnds()
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
     }
-    environment.insert(QStringLiteral("HARBOR_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(u"HARBOR_EXIT_WHEN_SHOWN"_s, u"1"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     QCOMPARE(RunHarbor(environment, {}, 0, false), QByteArray("shown\n"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    environment.insert(u"DISPLAY"_s, u":4711"_s);
     const QByteArray says = RunHarbor(environment, {}, 1);
     QVERIFY2(says.count('\n') == 1 && says.contains("cannot be reached") &&
                  says.contains("harbor --headless"),
@@ -632,7 +601,7 @@ void tst_Dialog::registerThenUnregister()
 {
     QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(u"XDG_DATA_HOME"_s, data.path());
     // The switch's one line of output.
     const auto run = [&](const QString& argument) {
         const QByteArray output = RunHarbor(environment, {argument}, 0);
@@ -641,29 +610,28 @@ void tst_Dialog::registerThenUnregister()
     const QString entryPath = data.filePath("applications/harbor.desktop");
     const QString packagePath = data.filePath("mime/packages/harbor-onyx2.xml");
     const QString mimeType = data.filePath("mime/text/x-onyx2.xml");
-    const bool mimeTool =
-        !QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty();
+    const bool mimeTool = !QStandardPaths::findExecutable(u"update-mime-database"_s).isEmpty();
 
-    QByteArray output = run(QStringLiteral("/RegServer"));
+    QByteArray output = run(u"/RegServer"_s);
     QVERIFY2(output.startsWith("harbor: registered ") && output.contains(entryPath.toUtf8()) &&
                  output.contains(packagePath.toUtf8()),
              output.constData());
-    const QString entry = QString::fromUtf8(qt_test::ReadAll(entryPath));
-    QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    const QString entry = QString::fromUtf8(ReadAll(entryPath));
+    QVERIFY(entry.startsWith(u"[Desktop Entry]\n"_s));
     // The entry starts this very program, wherever it lies.
     const QString program = QFileInfo(QStringLiteral(HARBOR_PROGRAM)).canonicalFilePath();
     QCOMPARE(LineStarting(entry, "TryExec="), "TryExec=" + program);
-    QVERIFY(LineStarting(entry, "Exec=").endsWith(QStringLiteral(" %f")));
-    QCOMPARE(LineStarting(entry, "MimeType="), QStringLiteral("MimeType=text/x-onyx2;"));
-    QCOMPARE(LineStarting(entry, "Type="), QStringLiteral("Type=Application"));
+    QVERIFY(LineStarting(entry, "Exec=").endsWith(u" %f"_s));
+    QCOMPARE(LineStarting(entry, "MimeType="), u"MimeType=text/x-onyx2;"_s);
+    QCOMPARE(LineStarting(entry, "Type="), u"Type=Application"_s);
     // Harbor's own icon, the SVG beside the program, which Qt draws as the window's icon.
-    const QString icon = QFileInfo(program).absolutePath() + QStringLiteral("/harbor.svg");
+    const QString icon = QFileInfo(program).absolutePath() + u"/harbor.svg"_s;
     QCOMPARE(LineStarting(entry, "Icon="), "Icon=" + icon);
     QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull());
     QVERIFY(!entry.contains(QLatin1Char('@')));
-    const QByteArray package = qt_test::ReadAll(packagePath);
+    const QByteArray package = ReadAll(packagePath);
     QVERIFY(package.contains("<glob pattern=\"*.onyx2\"/>"));
-    QCOMPARE(package, qt_test::ReadAll(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));
+    QCOMPARE(package, ReadAll(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));
     // Where the desktop's tool is installed, the MIME database knows the type afterwards.
     if (mimeTool) {
         QVERIFY(QFileInfo::exists(mimeType) && output.contains("update-mime-database"));
@@ -673,20 +641,22 @@ void tst_Dialog::registerThenUnregister()
     QCOMPARE(applications.entryList(QDir::Files),
              QStringList({"harbor.desktop"}) + applications.entryList({"*.cache"}, QDir::Files));
 
-    output = run(QStringLiteral("-unregserver"));
+    output = run(u"-unregserver"_s);
     QVERIFY2(output.startsWith("harbor: unregistered: removed ") &&
                  output.contains(entryPath.toUtf8()),
              output.constData());
     QVERIFY(!QFileInfo::exists(entryPath) && !QFileInfo::exists(packagePath));
     QVERIFY(!mimeTool || !QFileInfo::exists(mimeType));
     // A second removal finds nothing and still succeeds.
-    output = run(QStringLiteral("-unregserver"));
+    output = run(u"-unregserver"_s);
     QVERIFY2(output.contains("nothing to remove"), output.constData());
 }
 
 // The program's path as the Exec key needs it: quoted where it holds a blank or a character
-// that quoting must escape (doubled once more for the key's own escapes), '%' doubled.
-void tst_Dialog::execLine()
+// that quoting must escape (doubled once more for the key's own escapes), '%' doubled. The data
+// folder: $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing. Registering
+// fails where nothing can be written.
+void tst_Dialog::registrationParts()
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/usr/lib/harbor/harbor", "Exec=/usr/lib/harbor/harbor %f"},
@@ -699,45 +669,38 @@ void tst_Dialog::execLine()
         const std::string entry = DesktopRegistration::DesktopEntry(program);
         QCOMPARE(LineStarting(QString::fromStdString(entry), "Exec="), QString::fromLatin1(exec));
     }
-}
 
-void tst_Dialog::registerFailsWhereNothingCanBeWritten()
-{
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"); // null when unset
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto setEnv = [](const char* name, const QByteArray& value) {
+        return value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    };
+    const struct {
+        QByteArray xdg, home;
+        const char* expected;
+    } homes[] = {{"/data", "/home/u", "/data"},
+                 {"data", "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), "/home/u", "/home/u/.local/share"},
+                 {QByteArray(), QByteArray(), ""}};
+    for (const auto& row : homes) {
+        setEnv("XDG_DATA_HOME", row.xdg);
+        setEnv("HOME", row.home);
+        const std::string found = DesktopRegistration::UserDataHome();
+        setEnv("XDG_DATA_HOME", oldXdg);
+        setEnv("HOME", oldHome);
+        QCOMPARE(found, std::string(row.expected));
+    }
+
     QTemporaryDir data;
     // A file stands where the applications folder should go.
-    QFile blocker(data.filePath("applications"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(QFile(data.filePath("applications")).open(QIODevice::WriteOnly));
     const DesktopRegistration registration(data.path().toStdString(), "/opt/harbor/harbor");
     std::string report;
     QCOMPARE(registration.Register(report), 1);
     QVERIFY2(report.rfind("RegServer failed: cannot make", 0) == 0, report.c_str());
-
     const DesktopRegistration nowhere("", "/opt/harbor/harbor");
     QCOMPARE(nowhere.Register(report), 1);
     QCOMPARE(nowhere.Unregister(report), 1);
-}
-
-// $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing.
-void tst_Dialog::userDataHome()
-{
-    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"); // null when unset
-    const QByteArray oldHome = qgetenv("HOME");
-    const struct {
-        QByteArray xdg, home;
-        const char* expected;
-    } cases[] = {{"/data", "/home/u", "/data"},
-                 {"data", "/home/u", "/home/u/.local/share"},
-                 {QByteArray(), "/home/u", "/home/u/.local/share"},
-                 {QByteArray(), QByteArray(), ""}};
-    for (const auto& row : cases) {
-        SetEnv("XDG_DATA_HOME", row.xdg);
-        SetEnv("HOME", row.home);
-        const std::string found = DesktopRegistration::UserDataHome();
-        SetEnv("XDG_DATA_HOME", oldXdg);
-        SetEnv("HOME", oldHome);
-        QCOMPARE(found, std::string(row.expected));
-    }
 }
 
 QTEST_MAIN(tst_Dialog)

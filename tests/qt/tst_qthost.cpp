@@ -1,8 +1,6 @@
-// The Qt host as the window layer: posting from other threads, the loop and the nested pump,
-// destruction with messages queued, and controls addressed by id with their texts kept byte
-// for byte; the window of dialog 101 built from its template (the size, every control with its
-// kind, caption and initial state, the menu, the keys, the commands its controls and items
-// send); the help viewer and the History window it shows.
+// The Qt host as the window layer: messages across threads, the loop and the nested pump;
+// controls addressed by id, their texts kept byte for byte; the window of dialog 101 built from
+// its template; the help viewer and the History window.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +36,7 @@
 #include "ui/qt/HostStyle.h"
 #include "ui/qt/QtHelpViewer.h"
 
+using namespace Qt::StringLiterals;
 using qt_test::RecordingObject;
 using ui::DialogWindow;
 using ui::QtHelpViewer;
@@ -45,12 +44,6 @@ using ui::QtHelpViewer;
 namespace {
 
 constexpr window::Message kTestMessage = window::kMsgUser + 7;
-
-std::string Text(ui::QtHost& host, window::WindowHandle window, int id, std::uint32_t size = 4096)
-{
-    std::vector<char> buffer(size);
-    return std::string(buffer.data(), host.GetControlText(window, id, buffer.data(), size));
-}
 
 // What a person sees of a monospaced font: narrow and wide characters take the same room.
 bool Monospaced(const QFont& font)
@@ -70,13 +63,10 @@ class tst_QtHost : public QObject {
 private slots:
     void init();
     void cleanup();
-    void postFromOtherThreadsArrivesInOrder();
-    void destroyHandsQueuedMessagesBack();
-    void quitEndsNestedPumpAndLoop();
+    void messagesAndTheLoop();
     void textRoundTrip();
     void typedTextAsBytes();
     void selectionInBytes();
-    void longLineEdits();
     void listsAndChecks();
     void answerer();
     void helpViewerTopicsLinksAndClose();
@@ -85,11 +75,16 @@ private slots:
     void menu();
     void keyboardMouseAndCloseBox();
     void groupBoxesHoldTheirControls();
-    void hostStyleDrawsTheSameArrows();
-    void proportionalFixedFontFallsBack();
+    void hostStyleAndScriptFont();
 
 private:
     QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
+    // The control's text as the dialog reads it, into a buffer of size bytes.
+    QByteArray text(int id = 1015, std::uint32_t size = 4096) const
+    {
+        std::vector<char> buffer(size);
+        return QByteArray(buffer.data(), host_->GetControlText(dialog_, id, buffer.data(), size));
+    }
 
     // True if exactly one command went out of the window since the last call, and it was id.
     bool sentOnly(int id)
@@ -132,62 +127,53 @@ void tst_QtHost::cleanup()
     host_.reset();
 }
 
-void tst_QtHost::postFromOtherThreadsArrivesInOrder()
+// Posts from three threads arrive each in its order; a destroyed window's queued messages come
+// back to its object, never to a handler; a quit request leaves the nested pump undispatched and
+// ends the outer loop at once with the first request's code.
+void tst_QtHost::messagesAndTheLoop()
 {
-    RecordingObject object;
-    const window::WindowHandle window = host_->CreatePlainWindow("test", &object);
+    RecordingObject first;
+    RecordingObject second;
+    const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
+    const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
     constexpr int kPerThread = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
-        threads.emplace_back([this, window, t] {
+        threads.emplace_back([this, b, t] {
             for (int i = 0; i < kPerThread; ++i) {
-                host_->PostMessage(window, kTestMessage, window::WParam(t), window::LParam(i));
+                host_->PostMessage(b, kTestMessage, window::WParam(t), window::LParam(i));
             }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
-    QTRY_COMPARE(object.count(kTestMessage), 3 * kPerThread);
+    QTRY_COMPARE(second.count(kTestMessage), 3 * kPerThread);
     int next[3] = {0, 0, 0};
-    for (const RecordingObject::Received& r : object.received) {
+    for (const RecordingObject::Received& r : second.received) {
         if (r.message == kTestMessage) {
             QCOMPARE(r.lParam, window::LParam(next[r.wParam]++));
         }
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
-    host_->DestroyWindow(window);
-}
 
-void tst_QtHost::destroyHandsQueuedMessagesBack()
-{
-    RecordingObject first;
-    RecordingObject second;
-    const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
-    const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
     QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11));
     QVERIFY(host_->PostMessage(b, kTestMessage, 2, 22));
     QVERIFY(host_->PostMessage(a, kTestMessage, 3, 33));
     host_->DestroyWindow(a);
-    // The destroyed window's messages come back to its object, never to a handler.
     QCOMPARE(first.undelivered.size(), std::size_t(2));
     QCOMPARE(first.undelivered[0].lParam, window::LParam(11));
     QCOMPARE(first.undelivered[1].lParam, window::LParam(33));
-    QTRY_COMPARE(second.count(kTestMessage), 1);
+    QTRY_COMPARE(second.count(kTestMessage), 3 * kPerThread + 1);
     QTest::qWait(0);
     QCOMPARE(first.count(kTestMessage), 0);
     host_->DestroyWindow(b);
-}
 
-void tst_QtHost::quitEndsNestedPumpAndLoop()
-{
     std::thread([this] { host_->PostMessage(dialog_, kTestMessage, 0, 5); }).join();
     while (object_->count(kTestMessage) == 0) {
         QVERIFY(host_->PumpMessage());
     }
     std::thread([this] { host_->PostQuit(7); }).join();
-    // The nested pump dispatches nothing and leaves the request to the outer loop, which
-    // ends at once with the first request's code.
     QVERIFY(!host_->PumpMessage());
     host_->PostQuit(3);
     QCOMPARE(host_->RunMessageLoop(), 7);
@@ -219,10 +205,9 @@ void tst_QtHost::textRoundTrip()
                 {213, "/tmp/prog.onyx2", 1}};
     for (const auto& row : rows) {
         host_->SetControlText(dialog_, row.id, row.bytes.constData());
-        QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, row.id)), row.bytes);
+        QCOMPARE(text(row.id), row.bytes);
         QCOMPARE(host_->GetControlTextLength(dialog_, row.id), std::uint32_t(row.bytes.size()));
-        QWidget* widget = host_->dialogWindow(dialog_)->control(row.id);
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(window_->control(row.id))) {
             QCOMPARE(edit->blockCount(), row.lines);
             QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
         }
@@ -241,36 +226,66 @@ void tst_QtHost::textRoundTrip()
 // What the editor holds after typing, as the dialog reads it: document breaks as the text's
 // own line ends, long lines and short ones alike; a character the text's encoding cannot
 // hold as '?'. A length query followed by an edit never hands out the text it measured.
+// The rows of a long line are not line breaks of the text: Enter and pasted lines are, a
+// deleted row break takes nothing from the text, and Undo brings a row break back as a row.
 void tst_QtHost::typedTextAsBytes()
 {
-    const auto read = [this] {
+    const auto typed = [this](const char* before, const QString& typing) {
+        host_->SetControlText(dialog_, 1015, before);
+        editor()->moveCursor(QTextCursor::End);
+        editor()->insertPlainText(typing);
         const std::uint32_t length = host_->GetControlTextLength(dialog_, 1015);
-        const QByteArray bytes = QByteArray::fromStdString(Text(*host_, dialog_, 1015, 1 << 16));
+        const QByteArray bytes = text(1015, 1 << 16);
         return length == std::uint32_t(bytes.size()) ? bytes : QByteArray("length differs");
     };
-
-    host_->SetControlText(dialog_, 1015, "task main\r\n");
-    editor()->moveCursor(QTextCursor::End);
-    const QString line = QStringLiteral("a long line of script text, well past a few characters");
-    editor()->insertPlainText(line + QChar(QChar::LineSeparator) + QStringLiteral("x\ny") +
-                              QChar(QChar::ParagraphSeparator) +
-                              QStringLiteral("\u00e9\U0001F600"));
-    QCOMPARE(read(), "task main\r\n" + line.toUtf8() + "\r\nx\r\ny\r\n\xc3\xa9\xf0\x9f\x98\x80");
-
-    host_->SetControlText(dialog_, 1015, "Gr\xfc\xdf\n"); // not UTF-8: one byte a character
-    editor()->moveCursor(QTextCursor::End);
-    editor()->insertPlainText(QStringLiteral("\u00e9\u20ac"));
-    QCOMPARE(read(), QByteArray("Gr\xfc\xdf\n\xe9?"));
+    const QString line = u"a long line of script text, well past a few characters"_s;
+    QCOMPARE(typed("task main\r\n", line + QChar(QChar::LineSeparator) + u"x\ny"_s +
+                                        QChar(QChar::ParagraphSeparator) + u"\u00e9\U0001F600"_s),
+             "task main\r\n" + line.toUtf8() + "\r\nx\r\ny\r\n\xc3\xa9\xf0\x9f\x98\x80");
+    // Not UTF-8: one byte a character.
+    QCOMPARE(typed("Gr\xfc\xdf\n", u"\u00e9\u20ac"_s), QByteArray("Gr\xfc\xdf\n\xe9?"));
 
     host_->SetControlText(dialog_, 1015, "measured");
     QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(8));
     editor()->moveCursor(QTextCursor::End);
-    editor()->insertPlainText(QStringLiteral(" then typed"));
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)),
-             QByteArray("measured then typed"));
+    editor()->insertPlainText(u" then typed"_s);
+    QCOMPARE(text(), QByteArray("measured then typed"));
     QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(19));
     host_->SetControlText(dialog_, 1015, "set anew");
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)), QByteArray("set anew"));
+    QCOMPARE(text(), QByteArray("set anew"));
+
+    const QByteArray longLine(2500, 'a');
+    host_->SetControlText(dialog_, 1015, longLine + "\r\nz");
+    const auto placeAt = [this](int block, int offset) {
+        QTextCursor cursor(editor()->document());
+        cursor.setPosition(editor()->document()->findBlockByNumber(block).position() + offset);
+        editor()->setTextCursor(cursor);
+    };
+    editor()->setFocus();
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(text(), longLine.left(1024) + "\r\n" + longLine.mid(1024) + "\r\nz");
+    editor()->undo();
+    QCOMPARE(text(), longLine + "\r\nz");
+    placeAt(1, 0);
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    QCOMPARE(editor()->blockCount(), 3);
+    QCOMPARE(text(), longLine + "\r\nz");
+    editor()->undo();
+    QCOMPARE(editor()->blockCount(), 4);
+    QCOMPARE(text(), longLine + "\r\nz");
+    QApplication::clipboard()->setText(u"x\ny"_s);
+    placeAt(2, 1);
+    editor()->paste();
+    QCOMPARE(text(), longLine.left(2049) + "x\r\ny" + longLine.mid(2049) + "\r\nz");
+
+    // A text of megabytes goes into the editor in pieces, and comes back whole.
+    QByteArray big;
+    for (int i = 0; big.size() < 3 << 20; ++i) {
+        big += QByteArray(i % 3000, char('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
+    }
+    host_->SetControlText(dialog_, 1015, big.constData());
+    QCOMPARE(text(1015, big.size() + 1), big);
 }
 
 // Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
@@ -301,47 +316,6 @@ void tst_QtHost::selectionInBytes()
     }
 }
 
-// The rows of a long line are not line breaks of the text: Enter and pasted lines are, a
-// deleted row break takes nothing from the text, and Undo brings a row break back as a row.
-void tst_QtHost::longLineEdits()
-{
-    const QByteArray line(2500, 'a');
-    host_->SetControlText(dialog_, 1015, line + "\r\nz");
-    const auto bytes = [this] { return QByteArray::fromStdString(Text(*host_, dialog_, 1015)); };
-    const auto placeAt = [this](int block, int offset) {
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(editor()->document()->findBlockByNumber(block).position() + offset);
-        editor()->setTextCursor(cursor);
-    };
-    editor()->setFocus();
-    placeAt(1, 0);
-    QTest::keyClick(editor(), Qt::Key_Return);
-    QCOMPARE(bytes(), line.left(1024) + "\r\n" + line.mid(1024) + "\r\nz");
-    editor()->undo();
-    QCOMPARE(bytes(), line + "\r\nz");
-
-    placeAt(1, 0);
-    QTest::keyClick(editor(), Qt::Key_Backspace);
-    QCOMPARE(editor()->blockCount(), 3);
-    QCOMPARE(bytes(), line + "\r\nz");
-    editor()->undo();
-    QCOMPARE(editor()->blockCount(), 4);
-    QCOMPARE(bytes(), line + "\r\nz");
-
-    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
-    placeAt(2, 1);
-    editor()->paste();
-    QCOMPARE(bytes(), line.left(2049) + "x\r\ny" + line.mid(2049) + "\r\nz");
-
-    // A text of megabytes goes into the editor in pieces, and comes back whole.
-    QByteArray big;
-    for (int i = 0; big.size() < 3 << 20; ++i) {
-        big += QByteArray(i % 3000, char('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
-    }
-    host_->SetControlText(dialog_, 1015, big.constData());
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015, big.size() + 1)), big);
-}
-
 void tst_QtHost::listsAndChecks()
 {
     QCOMPARE(host_->ListAdd(dialog_, 208, "Rover"), 0);
@@ -350,7 +324,7 @@ void tst_QtHost::listsAndChecks()
     // Unlike a Qt combo box, a drop-down list selects nothing by itself.
     QCOMPARE(host_->ListSelection(dialog_, 208), -1);
     host_->ListSelect(dialog_, 208, 1);
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 208)), QByteArray("Onyx2"));
+    QCOMPARE(text(208), QByteArray("Onyx2"));
     host_->ListSelect(dialog_, 208, 5);
     QCOMPARE(host_->ListSelection(dialog_, 208), -1);
     QCOMPARE(host_->ListAdd(dialog_, 4711, "x"), -1);
@@ -374,17 +348,17 @@ void tst_QtHost::answerer()
     window::FileDialogRequest request;
     request.path = path;
     request.size = sizeof path;
-    answerer.QueueFile(QStringLiteral("/tmp/0123456789")); // 15 bytes and the terminator
+    answerer.QueueFile(u"/tmp/0123456789"_s); // 15 bytes and the terminator
     QVERIFY(host_->ChooseOpenFile(request));
     QCOMPARE(QByteArray(path), QByteArray("/tmp/0123456789"));
     std::strcpy(path, "keep");
     // Cut, it would name another file; cancelled, there is none.
-    answerer.QueueFile(QStringLiteral("/tmp/0123456789a"));
+    answerer.QueueFile(u"/tmp/0123456789a"_s);
     QVERIFY(!host_->ChooseOpenFile(request));
     QVERIFY(!host_->ChooseSaveFile(request));
     QCOMPARE(QByteArray(path), QByteArray("keep"));
     QCOMPARE(answerer.fileDialogs.back().kind, ui::Answerer::FileDialogKind::Save);
-    QCOMPARE(answerer.fileDialogs.back().initialName, QStringLiteral("keep"));
+    QCOMPARE(answerer.fileDialogs.back().initialName, u"keep"_s);
 
     // Without an injected answerer the real modal box asks; a timer presses No.
     host_->SetAnswerer(nullptr);
@@ -401,7 +375,7 @@ void tst_QtHost::answerer()
     });
     timer.start(10);
     QVERIFY(!host_->AskYesNo(dialog_, "Status: no tower.\r\nUse Trouble Shooter?", "Diagnostics"));
-    QCOMPARE(text, QStringLiteral("Status: no tower.\nUse Trouble Shooter?"));
+    QCOMPARE(text, u"Status: no tower.\nUse Trouble Shooter?"_s);
     QCOMPARE(owner, static_cast<QWidget*>(host_->dialogWindow(dialog_)));
 }
 
@@ -426,20 +400,20 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     QVERIFY(viewer.window() == nullptr || !viewer.window()->isVisible());
 
     QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_not_alive"))"), 1);
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_not_alive"));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_not_alive"_s);
     QCOMPARE(shown.count(), 1);
     QVERIFY(viewer.window()->isVisible());
     // The topic alone is shown, not the whole file.
     const QString text = viewer.browser()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("brick"), Qt::CaseInsensitive), qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("COM port is used by a serial mouse")));
-    QVERIFY(viewer.browser()->toHtml().contains(QLatin1String("href=\"cmd:")));
+    QVERIFY2(text.contains(u"brick"_s, Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(!text.contains(u"COM port is used by a serial mouse"_s));
+    QVERIFY(viewer.browser()->toHtml().contains("href=\"cmd:"_L1));
 
     // A topic link stays in the viewer; an unknown one changes nothing.
-    viewer.FollowLink(QUrl(QStringLiteral("#Onyx_ok")));
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
-    viewer.FollowLink(QUrl(QStringLiteral("#No_such_topic")));
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    viewer.FollowLink(QUrl(u"#Onyx_ok"_s));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_ok"_s);
+    viewer.FollowLink(QUrl(u"#No_such_topic"_s));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_ok"_s);
     // A command link goes to the owner as its command, with the argument after "?".
     for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"}) {
         viewer.FollowLink(QUrl(QString::fromLatin1(href)));
@@ -447,7 +421,7 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     // Closing the viewer is its close command, sent once; what still arrives from the
     // viewer's side goes nowhere, and the window stays closed.
     QVERIFY(viewer.window()->close());
-    viewer.FollowLink(QUrl(QStringLiteral("cmd:2002")));
+    viewer.FollowLink(QUrl(u"cmd:2002"_s));
     QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_ok"))"), 0);
     QVERIFY(!viewer.window()->isVisible());
     QTRY_COMPARE(link.count(window::kMsgCommand), 4);
@@ -489,7 +463,7 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     QScrollBar* bar = view->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(window.countLabel()->text(), QStringLiteral("204 entries, 0 older dropped"));
+    QCOMPARE(window.countLabel()->text(), u"204 entries, 0 older dropped"_s);
     // Scrolled up to read, a person is not pulled away by the next entry.
     bar->setValue(0);
     record.Beep();
@@ -497,12 +471,12 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     QCOMPARE(bar->value(), 0);
 
     // Search from the top, then the next one, then round again.
-    window.searchField()->setText(QStringLiteral("tested ok"));
+    window.searchField()->setText(u"tested ok"_s);
     for (int found : {2, 203, 2}) {
         QVERIFY(window.findNext());
         QCOMPARE(view->textCursor().blockNumber(), found);
     }
-    window.searchField()->setText(QStringLiteral("nowhere"));
+    window.searchField()->setText(u"nowhere"_s);
     QVERIFY(!window.findNext());
 
     // Any range copies as it reads.
@@ -513,13 +487,13 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     view->setTextCursor(range);
     window.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("     0.000  > Test\n     0.000  status: Tested OK"));
+             u"     0.000  > Test\n     0.000  status: Tested OK"_s);
 }
 
 void tst_QtHost::windowAndControls()
 {
     DialogWindow& window = *window_;
-    QCOMPARE(window.title(), QStringLiteral("Tessel Test Client"));
+    QCOMPARE(window.title(), u"Tessel Test Client"_s);
     // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
     QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
     QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
@@ -572,7 +546,7 @@ void tst_QtHost::windowAndControls()
         QVERIFY2(window.centralWidget()->rect().contains(area(a)), QByteArray::number(a));
         for (int b : ids) {
             QVERIFY2(a == b || !area(a).intersects(area(b)),
-                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
+                     qPrintable(u"controls %1 and %2 overlap"_s.arg(a).arg(b)));
         }
     }
 
@@ -642,14 +616,14 @@ void tst_QtHost::keyboardMouseAndCloseBox()
     auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(editor->toPlainText(), u"\t"_s);
     QCOMPARE(QApplication::focusWidget(), editor);
     // The controls in the template's order, the disabled range buttons left out.
     for (int id : {208, 209, 210, 223}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->control(id));
     }
-    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(editor->toPlainText(), u"\t"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
@@ -686,8 +660,8 @@ void tst_QtHost::keyboardMouseAndCloseBox()
 void tst_QtHost::groupBoxesHoldTheirControls()
 {
     const QList<QPair<QString, QList<int>>> frames = {
-        {QStringLiteral("Download"), {210, 223}},
-        {QStringLiteral("Range"), {218, 219, 220}},
+        {u"Download"_s, {210, 223}},
+        {u"Range"_s, {218, 219, 220}},
     };
     for (const auto& [title, ids] : frames) {
         auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
@@ -702,17 +676,18 @@ void tst_QtHost::groupBoxesHoldTheirControls()
             const QRect place = window_->control(id)->geometry();
             QVERIFY2(window_->control(id)->parentWidget() == box &&
                          box->contentsRect().contains(place) && place.top() > label.bottom(),
-                     qPrintable(QStringLiteral("%1 in %2").arg(id).arg(title)));
+                     qPrintable(u"%1 in %2"_s.arg(id).arg(title)));
         }
     }
     QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
 }
 
 // The host style only puts off loading the menu bar's overflow arrows: once painted, they are
-// the base style's own, pixel for pixel; every other icon is the base style's at once.
-void tst_QtHost::hostStyleDrawsTheSameArrows()
+// the base style's own, pixel for pixel; every other icon is the base style's at once. A system
+// whose fixed font is not monospaced in fact still gets a script font that is.
+void tst_QtHost::hostStyleAndScriptFont()
 {
-    ui::HostStyle host(QStringLiteral("fusion"));
+    ui::HostStyle host(u"fusion"_s);
     for (QStyle::StandardPixmap which :
          {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
           QStyle::SP_DialogOkButton}) {
@@ -720,12 +695,8 @@ void tst_QtHost::hostStyleDrawsTheSameArrows()
         QVERIFY(!drawn.isNull());
         QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
     }
-}
 
-// A system whose fixed font is not monospaced in fact still gets a script font that is.
-void tst_QtHost::proportionalFixedFontFallsBack()
-{
-    QFont proportional(QStringLiteral("sans-serif"));
+    QFont proportional(u"sans-serif"_s);
     proportional.setStyleHint(QFont::SansSerif);
     if (Monospaced(proportional)) {
         QSKIP("the system has no proportional font");
