@@ -1,10 +1,5 @@
 #include "Support.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QFile>
-
 #include <cstdlib>
 
 #include "session/BrickSession.h"

@@ -3,19 +3,14 @@
 // dialog made on it in its real window.
 #pragma once
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QPlainTextEdit>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QtTest>
+#include <QtWidgets>
 
-#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/TestClientDialog.h"
@@ -26,40 +21,37 @@
 
 namespace qt_test {
 
-// Answers from queues given in advance and records every question and file dialog, with the
-// thread it came on; with nothing queued a question is answered No and a file dialog
+// Answers from one queue given in advance and records every question and file dialog, with
+// the thread it came on; with nothing queued a question is answered No and a file dialog
 // cancelled (null path).
 class ScriptedAnswerer final : public ui::Answerer {
 public:
     struct Asked {
         QWidget* owner;
         QString caption, text;
-        bool answer;
     };
     struct FileDialog {
         QWidget* owner;
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
-        QString folder, chosen;
+        QString folder;
     };
 
-    void QueueAnswer(bool yes) { answers_.push_back(yes); }
-    void QueueThreeWay(window::Answer answer) { threeWay_.push_back(answer); }
+    void QueueAnswer(bool yes) { QueueThreeWay(yes ? window::Answer::Yes : window::Answer::No); }
+    void QueueThreeWay(window::Answer answer) { answers_.push_back(answer); }
     void QueueFile(const QString& path) { files_.push_back(path); }
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {
-        threads.push_back(QThread::currentThread());
-        questions.push_back({owner, caption, text, Next(answers_)});
-        return questions.back().answer;
+        return AskYesNoCancel(owner, caption, text) == window::Answer::Yes;
     }
-    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                  const QString& text) override
     {
         threads.push_back(QThread::currentThread());
-        const window::Answer answer = threeWay_.empty() ? window::Answer::No : Next(threeWay_);
-        questions.push_back({owner, caption, text, answer == window::Answer::Yes});
-        return answer;
+        questions.push_back({owner, caption, text});
+        return Next(answers_, window::Answer::No);
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override
     {
@@ -69,8 +61,8 @@ public:
                        const QStringList& filters, const QString& folder) override
     {
         threads.push_back(QThread::currentThread());
-        fileDialogs.push_back({owner, kind, initialName, filters, folder, Next(files_)});
-        return fileDialogs.back().chosen;
+        fileDialogs.push_back({owner, kind, initialName, filters, folder});
+        return Next(files_, QString());
     }
 
     std::vector<Asked> questions;
@@ -78,18 +70,17 @@ public:
     std::vector<QThread*> threads;
 
 private:
-    template <class T> static T Next(std::deque<T>& queue)
+    template <class T> static T Next(std::deque<T>& queue, T none)
     {
         if (queue.empty()) {
-            return T();
+            return none;
         }
         T next = queue.front();
         queue.pop_front();
         return next;
     }
 
-    std::deque<bool> answers_;
-    std::deque<window::Answer> threeWay_;
+    std::deque<window::Answer> answers_;
     std::deque<QString> files_;
 };
 
@@ -109,7 +100,8 @@ public:
         result = 0;
         return true;
     }
-    void OnUndelivered(window::Message message, window::WParam wParam, window::LParam lParam) override
+    void OnUndelivered(window::Message message, window::WParam wParam,
+                       window::LParam lParam) override
     {
         undelivered.push_back({message, wParam, lParam});
     }

@@ -1,24 +1,6 @@
 // The Tessel Test Client dialog in its real window against the simulated library, driven as a
 // user drives it, on the GUI thread and on a thread of its own as the program runs it; then the
 // harbor program seen from outside, and its RegServer and UnregServer switches.
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QIcon>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QProcess>
-#include <QProgressBar>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QUrl>
-
-#include <thread>
 
 #include "Support.h"
 #include "app/Registration.h"

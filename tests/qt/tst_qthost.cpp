@@ -1,34 +1,8 @@
 // The Qt host as the window layer: messages across threads, the loop and the nested pump;
 // controls addressed by id, their texts kept byte for byte; the window of dialog 101 built from
 // its template; the help viewer and the History window.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QSet>
-#include <QSignalSpy>
-#include <QStyleOptionGroupBox>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QUrl>
 
 #include <cstring>
-#include <memory>
-#include <thread>
-#include <vector>
 
 #include "Support.h"
 #include "session/SessionRecord.h"
