@@ -37,31 +37,13 @@ void Rig::newHost()
 bool Rig::open(const QString& script)
 {
     newHost();
-    std::string commandLine = this->commandLine();
-    if (!script.isEmpty()) {
-        commandLine += ' ' + script.toStdString();
-    }
+    const std::string commandLine =
+        this->commandLine() + (script.isEmpty() ? "" : ' ' + script.toStdString());
     dialog = std::make_unique<ui::TestClientDialog>(*host, commandLine.c_str());
     // As the program does: the record and the help viewer go to the host before Create.
     host->SetRecord(&dialog->record());
     dialog->SetHelpViewer(&host->helpViewer());
     return dialog->session()->libraryLoaded() && dialog->Create() && window()->isVisible();
-}
-
-bool Rig::click(int id) const
-{
-    auto* button = control<QAbstractButton>(id);
-    if (button == nullptr || !button->isEnabled()) {
-        return false;
-    }
-    button->click();
-    return true;
-}
-
-void Rig::setScript(const QString& text, int source) const
-{
-    editor()->setPlainText(text);
-    control<QComboBox>(ui::IdSourceList)->setCurrentIndex(source);
 }
 
 std::string Scenario(const char* name)
@@ -72,11 +54,8 @@ std::string Scenario(const char* name)
 
 std::string SoundProgram(int count)
 {
-    std::string text = "tobj 1 6 program\ntask 0\n";
-    for (int i = 0; i < count; ++i) {
-        text += "cmd 20 04\n";
-    }
-    return text + "end\n";
+    return "tobj 1 6 program\ntask 0\n" + QByteArray("cmd 20 04\n").repeated(count).toStdString() +
+           "end\n";
 }
 
 QByteArray ReadAll(const QString& path)

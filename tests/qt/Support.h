@@ -141,8 +141,20 @@ public:
     QPlainTextEdit* editor() const { return control<QPlainTextEdit>(ui::IdEditor); }
     QString status() const { return control<QPlainTextEdit>(ui::IdStatusBox)->toPlainText(); }
     // Clicks the button; false when it is missing or disabled.
-    bool click(int id) const;
-    void setScript(const QString& text, int source) const;
+    bool click(int id) const
+    {
+        auto* button = control<QAbstractButton>(id);
+        const bool usable = button != nullptr && button->isEnabled();
+        if (usable) {
+            button->click();
+        }
+        return usable;
+    }
+    void setScript(const QString& text, int source) const
+    {
+        editor()->setPlainText(text);
+        control<QComboBox>(ui::IdSourceList)->setCurrentIndex(source);
+    }
     // The trigger of the menu item.
     void menu(int id) const { window()->menuAction(id)->trigger(); }
 
