@@ -46,9 +46,7 @@ private slots:
     void helpViewerTopicsLinksAndClose();
     void historyFollowsSearchesAndCopies();
     void windowAndControls();
-    void menu();
-    void keyboardMouseAndCloseBox();
-    void groupBoxesHoldTheirControls();
+    void menuKeysAndCloseBox();
     void hostStyleAndScriptFont();
 
 private:
@@ -535,11 +533,33 @@ void tst_QtHost::windowAndControls()
     QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(status->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(status->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // "Download" and "Range" are titled frames with their controls inside, below the title; the
+    // hidden Receive box below the range frame is not in it.
+    const QList<QPair<QString, QList<int>>> frames = {{u"Download"_s, {210, 223}},
+                                                      {u"Range"_s, {218, 219, 220}}};
+    for (const auto& [title, members] : frames) {
+        auto* box = qobject_cast<QGroupBox*>(window_->control(members.first())->parentWidget());
+        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        for (int id : members) {
+            const QRect place = window_->control(id)->geometry();
+            QVERIFY2(window_->control(id)->parentWidget() == box &&
+                         box->contentsRect().contains(place) && place.top() > label.bottom(),
+                     qPrintable(u"%1 in %2"_s.arg(id).arg(title)));
+        }
+    }
+    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
 }
 
 // The menu bar holds the template's menus and items in order, each with an access key of its
 // own, sending its id; a greyed item sends nothing, yet is wired for when the dialog enables it.
-void tst_QtHost::menu()
+void tst_QtHost::menuKeysAndCloseBox()
 {
     const auto key = [](const QString& text) {
         const int amp = text.indexOf(QLatin1Char('&'));
@@ -577,40 +597,35 @@ void tst_QtHost::menu()
             QVERIFY(sentOnly(item.id));
         }
     }
-}
 
-// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
-// tab; the File menu's shortcuts send their commands. A check box is toggled before its
-// command goes out. Escape and the close box send Cancel; the dialog decides, so the window
-// stays.
-void tst_QtHost::keyboardMouseAndCloseBox()
-{
+    // Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
+    // tab; the File menu's shortcuts send their commands. A check box is toggled before its
+    // command goes out. Escape and the close box send Cancel; the dialog decides, so the window
+    // stays.
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
-    auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(editor->toPlainText(), u"\t"_s);
-    QCOMPARE(QApplication::focusWidget(), editor);
+    editor()->setFocus();
+    QTest::keyClick(editor(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(editor()->toPlainText(), u"\t"_s);
+    QCOMPARE(QApplication::focusWidget(), editor());
     // The controls in the template's order, the disabled range buttons left out.
     for (int id : {208, 209, 210, 223}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->control(id));
     }
-    QCOMPARE(editor->toPlainText(), u"\t"_s);
+    QCOMPARE(editor()->toPlainText(), u"\t"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
     const QList<QPair<QKeySequence, int>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), int(ui::IdFileNew)},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), int(ui::IdFileOpen)},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), int(ui::IdFileSave)},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), int(ui::IdFileSaveAs)},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), int(ui::IdFileExit)},
-    };
+        {Qt::CTRL | Qt::Key_N, ui::IdFileNew},
+        {Qt::CTRL | Qt::Key_O, ui::IdFileOpen},
+        {Qt::CTRL | Qt::Key_S, ui::IdFileSave},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, ui::IdFileSaveAs},
+        {Qt::CTRL | Qt::Key_Q, ui::IdFileExit}};
     for (const auto& [keys, id] : shortcuts) {
         QCOMPARE(window_->menuAction(id)->shortcut(), keys);
-        editor->setFocus();
+        editor()->setFocus();
         QTest::keySequence(window_, keys);
         QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
     }
@@ -621,39 +636,12 @@ void tst_QtHost::keyboardMouseAndCloseBox()
             [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
     QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
     QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
-    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(editor(), Qt::Key_Escape);
     QVERIFY(sentOnly(window::kIdCancel));
     QVERIFY(!window_->close());
     QVERIFY(window_->isVisible() && sentOnly(window::kIdCancel));
     window_->allowClose();
     QVERIFY(window_->close());
-}
-
-// "Download" and "Range" are titled frames with their controls inside, below the title; the
-// hidden Receive box below the range frame is not in it.
-void tst_QtHost::groupBoxesHoldTheirControls()
-{
-    const QList<QPair<QString, QList<int>>> frames = {
-        {u"Download"_s, {210, 223}},
-        {u"Range"_s, {218, 219, 220}},
-    };
-    for (const auto& [title, ids] : frames) {
-        auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
-        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                         QStyle::SC_GroupBoxLabel, box);
-        for (int id : ids) {
-            const QRect place = window_->control(id)->geometry();
-            QVERIFY2(window_->control(id)->parentWidget() == box &&
-                         box->contentsRect().contains(place) && place.top() > label.bottom(),
-                     qPrintable(u"%1 in %2"_s.arg(id).arg(title)));
-        }
-    }
-    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
 }
 
 // The host style only puts off loading the menu bar's overflow arrows: once painted, they are
