@@ -7,15 +7,18 @@
 #include <QtWidgets>
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "session/BrickSession.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
 #include "ui/qt/DialogWindow.h"
+#include "ui/qt/QtHelpViewer.h"
 #include "ui/qt/QtHost.h"
 #include "window/Window.h"
 
@@ -120,16 +123,47 @@ public:
 // remember goes below its "state" folder.
 class Rig {
 public:
-    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "");
+    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "")
+    {
+        const QString scenarioPath = writeFile("scenario.sim", scenario.c_str());
+        ::setenv("TESSEL_SIM", scenarioPath.toLocal8Bit().constData(), 1);
+        qputenv("XDG_STATE_HOME", filePath(QStringLiteral("state")).toUtf8());
+        const std::string settings = "[PATHS]\nDLL=" HARBOR_SIM_DIR "/\n[DEBUG]\nMEMFILES=TRUE\n"
+                                     "[PORTS]\n" +
+                                     ports + "\n[OPTIONS]\n" + options + "\n";
+        writeFile("harbor.ini", settings.c_str());
+    }
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
     std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(bytes);
+        }
+        return file.fileName();
+    }
     // A new host with the answerer, the dialog gone.
-    void newHost();
+    void newHost()
+    {
+        dialog.reset();
+        host = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
+        host->SetAnswerer(&answerer);
+    }
     // A new host and dialog, with script opened at start-up when not empty; false when the
     // library or the window is missing.
-    bool open(const QString& script = {});
+    bool open(const QString& script = {})
+    {
+        newHost();
+        const std::string commandLine =
+            this->commandLine() + (script.isEmpty() ? "" : ' ' + script.toStdString());
+        dialog = std::make_unique<ui::TestClientDialog>(*host, commandLine.c_str());
+        // As the program does: the record and the help viewer go to the host before Create.
+        host->SetRecord(&dialog->record());
+        dialog->SetHelpViewer(&host->helpViewer());
+        return dialog->session()->libraryLoaded() && dialog->Create() && window()->isVisible();
+    }
     ui::DialogWindow* window() const
     {
         return host->dialogWindow(dialog ? dialog->handle() : threadWindow.load());
@@ -175,13 +209,25 @@ inline constexpr const char* kSlowDownload =
 // the report never came.
 inline constexpr int kReportMs = 30000;
 
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A shipped scenario of resources/scenarios: tests.sim has no link time and an Onyx2 brick
 // behind a USB tower and a serial one.
-std::string Scenario(const char* name = "tests.sim");
+inline std::string Scenario(const char* name = "tests.sim")
+{
+    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name))
+        .toStdString();
+}
 
 // A program object of count sound commands; downloaded as BIN source it needs no translation.
-std::string SoundProgram(int count);
-
-QByteArray ReadAll(const QString& path);
+inline std::string SoundProgram(int count)
+{
+    return "tobj 1 6 program\ntask 0\n" + QByteArray("cmd 20 04\n").repeated(count).toStdString() +
+           "end\n";
+}
 
 } // namespace qt_test

@@ -82,8 +82,7 @@ private slots:
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
     void downloadShowsProgressBesideTheStatus();
-    void programStartsAndEnds();
-    void registerThenUnregister();
+    void programAndItsSwitches();
     void registrationParts();
 
 private:
@@ -562,7 +561,7 @@ void tst_Dialog::downloadShowsProgressBesideTheStatus()
 // Settings, session, the window shown, then its own Exit through the message loop (the
 // start-up benchmark's hook) and the teardown; with a display named but out of reach, the
 // window system refuses and the program says so.
-void tst_Dialog::programStartsAndEnds()
+void tst_Dialog::programAndItsSwitches()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -577,12 +576,11 @@ void tst_Dialog::programStartsAndEnds()
     QVERIFY2(says.count('\n') == 1 && says.contains("cannot be reached") &&
                  says.contains("harbor --headless"),
              says.constData());
-}
 
-void tst_Dialog::registerThenUnregister()
-{
+    // RegServer and UnregServer install the desktop entry and the "*.onyx2" MIME type into a
+    // data folder and remove them again.
     QTemporaryDir data;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, data.path());
     // The switch's one line of output.
     const auto run = [&](const QString& argument) {
