@@ -76,8 +76,7 @@ private slots:
     void unsavedWorkIsAskedAbout();
     void whatCountsAsAChangeAndTheHistory();
     void quittingDuringADownloadIsAsked();
-    void troubleShooterFollowsTheHelpBesideTheDialog();
-    void exitDuringARunWaitsForTheRunToEnd();
+    void troubleShooterRunsThroughItsHelp();
     void windowCallsAreAnsweredOnTheGuiThread();
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
@@ -349,7 +348,7 @@ void tst_Dialog::quittingDuringADownloadIsAsked()
 // link the topic offers is clicked with the mouse, the others followed (the range link, which
 // moves the range buttons). Above each topic the help says what the last test found; it
 // opens beside the dialog, clear of its menu.
-void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
+void tst_Dialog::troubleShooterRunsThroughItsHelp()
 {
     QVERIFY(start(Scenario(), kUsbPort));
     Rig& r = *rig_;
@@ -421,33 +420,29 @@ void tst_Dialog::troubleShooterFollowsTheHelpBesideTheDialog()
     // The buttons follow the range set with them too.
     QVERIFY(r.click(ui::IdRangeShort));
     QCOMPARE(checked(), QList<int>{ui::IdRangeShort});
-}
 
-// Closed (by the close box or File Exit) while the help waits, the program closes the help as
-// by its close command, lets the run end with the session intact, and then exits.
-void tst_Dialog::exitDuringARunWaitsForTheRunToEnd()
-{
+    // Closed (by the close box or File Exit) while the help waits, the program closes the help as
+    // by its close command, lets the run end with the session intact, and then exits.
     for (const bool closeBox : {true, false}) {
-        QVERIFY(start(Scenario(), kUsbPort));
-        Rig& run = *rig_;
-        QtHelpViewer& viewer = run.host->helpViewer();
+        QVERIFY(r.open());
+        QtHelpViewer& newViewer = r.host->helpViewer();
         bool sessionDuringRun = true;
-        connect(&viewer, &QtHelpViewer::topicShown, this, [&] {
+        connect(&newViewer, &QtHelpViewer::topicShown, this, [&] {
             QTimer::singleShot(0, this, [&] {
                 if (closeBox) {
-                    run.window()->close();
+                    r.window()->close();
                 } else {
-                    run.menu(ui::IdFileExit);
+                    r.menu(ui::IdFileExit);
                 }
-                sessionDuringRun = run.dialog->session() != nullptr;
+                sessionDuringRun = r.dialog->session() != nullptr;
             });
         });
-        QVERIFY(Offer(run));
-        QVERIFY(sessionDuringRun && !viewer.IsOpen() && run.dialog->session() != nullptr);
-        QVERIFY(run.dialog->handle() != window::kNoWindow);
-        QCOMPARE(run.host->RunMessageLoop(), 0);
-        QCOMPARE(run.dialog->handle(), window::kNoWindow);
-        QVERIFY(run.dialog->session() == nullptr);
+        QVERIFY(Offer(r));
+        QVERIFY(sessionDuringRun && !newViewer.IsOpen() && r.dialog->session() != nullptr);
+        QVERIFY(r.dialog->handle() != window::kNoWindow);
+        QCOMPARE(r.host->RunMessageLoop(), 0);
+        QCOMPARE(r.dialog->handle(), window::kNoWindow);
+        QVERIFY(r.dialog->session() == nullptr);
     }
 }
 

@@ -38,13 +38,10 @@ private slots:
     void init();
     void cleanup();
     void messagesAndTheLoop();
-    void textRoundTrip();
+    void textRoundTripAndSelection();
     void typedTextAsBytes();
-    void selectionInBytes();
-    void listsAndChecks();
-    void answerer();
-    void helpViewerTopicsLinksAndClose();
-    void historyFollowsSearchesAndCopies();
+    void listsChecksAndAnswerer();
+    void helpViewerAndHistory();
     void windowAndControls();
     void menuKeysAndCloseBox();
     void hostStyleAndScriptFont();
@@ -154,7 +151,7 @@ void tst_QtHost::messagesAndTheLoop()
 // Texts set go to the widgets and come back byte for byte and measured alike, CR LF shown as
 // line breaks, not as stray characters; a short buffer gets the text cut and terminated, and
 // nothing past it written.
-void tst_QtHost::textRoundTrip()
+void tst_QtHost::textRoundTripAndSelection()
 {
     const struct {
         int id;
@@ -192,6 +189,31 @@ void tst_QtHost::textRoundTrip()
         QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 0), std::uint32_t(0));
         QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
         QCOMPARE(buffer[0], '\0');
+    }
+
+    // Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
+    // the end and minus one are the end.
+    const struct {
+        QByteArray bytes;
+        int offset;
+        int before; // characters before the caret
+    } selections[] = {{"ab\r\ncd", 5, 4},
+                      {"\xc3\xa4\xc3\xb6x", 4, 2},
+                      {"\xe4\xf6x", 2, 2},
+                      {"abc", 99, 3},
+                      {"abc", -1, 3},
+                      {QByteArray(2500, 'a'), 1500, 1024 + 1 + 476}}; // past a row of a long line
+    for (const auto& row : selections) {
+        host_->SetControlText(dialog_, 1015, row.bytes.constData());
+        host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
+        QCOMPARE(editor()->textCursor().position(), row.before);
+        QVERIFY(!editor()->textCursor().hasSelection());
+        std::int32_t start = -5;
+        std::int32_t end = -5;
+        host_->GetEditSelection(dialog_, 1015, &start, &end);
+        const qsizetype expected =
+            row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
+        QVERIFY(start == expected && end == expected);
     }
 }
 
@@ -260,35 +282,7 @@ void tst_QtHost::typedTextAsBytes()
     QCOMPARE(text(1015, big.size() + 1), big);
 }
 
-// Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
-// the end and minus one are the end.
-void tst_QtHost::selectionInBytes()
-{
-    const struct {
-        QByteArray bytes;
-        int offset;
-        int before; // characters before the caret
-    } rows[] = {{"ab\r\ncd", 5, 4},
-                {"\xc3\xa4\xc3\xb6x", 4, 2},
-                {"\xe4\xf6x", 2, 2},
-                {"abc", 99, 3},
-                {"abc", -1, 3},
-                {QByteArray(2500, 'a'), 1500, 1024 + 1 + 476}}; // past a row of a long line
-    for (const auto& row : rows) {
-        host_->SetControlText(dialog_, 1015, row.bytes.constData());
-        host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
-        QCOMPARE(editor()->textCursor().position(), row.before);
-        QVERIFY(!editor()->textCursor().hasSelection());
-        std::int32_t start = -5;
-        std::int32_t end = -5;
-        host_->GetEditSelection(dialog_, 1015, &start, &end);
-        const qsizetype expected =
-            row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
-        QVERIFY(start == expected && end == expected);
-    }
-}
-
-void tst_QtHost::listsAndChecks()
+void tst_QtHost::listsChecksAndAnswerer()
 {
     QCOMPARE(host_->ListAdd(dialog_, 208, "Rover"), 0);
     QCOMPARE(host_->ListAdd(dialog_, 208, "Onyx2"), 1);
@@ -310,10 +304,7 @@ void tst_QtHost::listsAndChecks()
             !host_->IsChecked(dialog_, 220));
     host_->SetCheck(dialog_, 210, true);
     QVERIFY(host_->IsChecked(dialog_, 210));
-}
 
-void tst_QtHost::answerer()
-{
     qt_test::ScriptedAnswerer answerer;
     host_->SetAnswerer(&answerer);
     char path[16] = "keep";
@@ -353,7 +344,7 @@ void tst_QtHost::answerer()
 
 // The help viewer opens the help file, shows the topic of the jump macro alone, sends command
 // links to the Trouble Shooter's hidden window and counts its closing as the close command.
-void tst_QtHost::helpViewerTopicsLinksAndClose()
+void tst_QtHost::helpViewerAndHistory()
 {
     ui::QtHost& host = *host_;
     RecordingObject link;
@@ -408,12 +399,9 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
     QVERIFY(!viewer.IsOpen());
     host.DestroyWindow(owner);
-}
 
-// The History window: the session's record in a view that follows it, searched, selected and
-// copied.
-void tst_QtHost::historyFollowsSearchesAndCopies()
-{
+    // The History window: the session's record in a view that follows it, searched, selected and
+    // copied.
     session::SessionRecord record;
     record.FixTime();
     record.Status("Opened \\\\.\\KIVOTOWER1, Onyx2 brick");
