@@ -7,7 +7,6 @@
 #include <QtWidgets>
 
 #include <atomic>
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -123,15 +122,13 @@ public:
 // remember goes below its "state" folder.
 class Rig {
 public:
-    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "")
+    Rig(const QByteArray& scenario, const QByteArray& ports, const QByteArray& options = {})
     {
-        const QString scenarioPath = writeFile("scenario.sim", scenario.c_str());
-        ::setenv("TESSEL_SIM", scenarioPath.toLocal8Bit().constData(), 1);
+        qputenv("TESSEL_SIM", writeFile("scenario.sim", scenario).toLocal8Bit());
         qputenv("XDG_STATE_HOME", filePath(QStringLiteral("state")).toUtf8());
-        const std::string settings = "[PATHS]\nDLL=" HARBOR_SIM_DIR "/\n[DEBUG]\nMEMFILES=TRUE\n"
-                                     "[PORTS]\n" +
-                                     ports + "\n[OPTIONS]\n" + options + "\n";
-        writeFile("harbor.ini", settings.c_str());
+        writeFile("harbor.ini", "[PATHS]\nDLL=" HARBOR_SIM_DIR
+                                "/\n[DEBUG]\nMEMFILES=TRUE\n[PORTS]\n" +
+                                    ports + "\n[OPTIONS]\n" + options + "\n");
     }
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
@@ -217,17 +214,15 @@ inline QByteArray ReadAll(const QString& path)
 
 // A shipped scenario of resources/scenarios: tests.sim has no link time and an Onyx2 brick
 // behind a USB tower and a serial one.
-inline std::string Scenario(const char* name = "tests.sim")
+inline QByteArray Scenario(const char* name = "tests.sim")
 {
-    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name))
-        .toStdString();
+    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name));
 }
 
 // A program object of count sound commands; downloaded as BIN source it needs no translation.
-inline std::string SoundProgram(int count)
+inline QString SoundProgram(int count)
 {
-    return "tobj 1 6 program\ntask 0\n" + QByteArray("cmd 20 04\n").repeated(count).toStdString() +
-           "end\n";
+    return "tobj 1 6 program\ntask 0\n" + QStringLiteral("cmd 20 04\n").repeated(count) + "end\n";
 }
 
 } // namespace qt_test

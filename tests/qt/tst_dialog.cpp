@@ -86,14 +86,14 @@ private slots:
 
 private:
     // script: the name of a file with kStartScript opened at start-up, when not empty.
-    bool start(const std::string& scenario, const std::string& ports,
-               const std::string& options = "", const QString& script = {})
+    bool start(const QByteArray& scenario, const QByteArray& ports, const QByteArray& options = {},
+               const QString& script = {})
     {
         rig_ = std::make_unique<Rig>(scenario, ports, options);
         return rig_->open(script.isEmpty() ? script : rig_->writeFile(script, kStartScript));
     }
     // The dialog on a thread of its own, as the program's dialog thread makes it.
-    void startThread(const std::string& scenario, const std::string& ports);
+    void startThread(const QByteArray& scenario, const QByteArray& ports);
     bool modified() const
     {
         return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor);
@@ -107,7 +107,7 @@ private:
     std::thread::id dialogThreadId_;
 };
 
-void tst_Dialog::startThread(const std::string& scenario, const std::string& ports)
+void tst_Dialog::startThread(const QByteArray& scenario, const QByteArray& ports)
 {
     rig_ = std::make_unique<Rig>(scenario, ports);
     rig_->newHost();
@@ -328,7 +328,7 @@ void tst_Dialog::quittingDuringADownloadIsAsked()
 {
     QVERIFY(start(kSlowDownload, kUsbPort));
     Rig& r = *rig_;
-    r.setScript(QString::fromStdString(SoundProgram(50)), ui::SourceListBin);
+    r.setScript(SoundProgram(50), ui::SourceListBin);
     QVERIFY(r.click(ui::IdDownload));
     QVERIFY(r.dialog->operationsInFlight() > 0);
     r.answerer.QueueAnswer(false);
@@ -516,7 +516,7 @@ void tst_Dialog::slowCallKeepsTheLoopRunning()
 // help ends the run.
 void tst_Dialog::troubleShooterReachesItsHelpAcrossThreads()
 {
-    startThread(std::string(kFastLink) + Scenario("brick-off.sim"), kUsbPort);
+    startThread(kFastLink + Scenario("brick-off.sim"), kUsbPort);
     rig_->answerer.QueueAnswer(true);
     QVERIFY(rig_->click(ui::IdTest));
     ui::QtHelpViewer& help = rig_->host->helpViewer();
@@ -537,7 +537,7 @@ void tst_Dialog::downloadShowsProgressBesideTheStatus()
     Rig& r = *rig_;
     auto* box = r.control<QPlainTextEdit>(ui::IdStatusBox);
     const QRect boxRect = box->geometry();
-    r.setScript(QString::fromStdString(SoundProgram(150)), ui::SourceListBin);
+    r.setScript(SoundProgram(150), ui::SourceListBin);
     QVERIFY(r.click(ui::IdDownload));
     QProgressBar* bar = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((bar = r.window()->findChild<QProgressBar*>()) != nullptr &&
