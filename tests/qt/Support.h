@@ -7,7 +7,6 @@
 #include <QtWidgets>
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,7 +52,7 @@ public:
     {
         threads.push_back(QThread::currentThread());
         questions.push_back({owner, caption, text});
-        return Next(answers_, window::Answer::No);
+        return answers_.isEmpty() ? window::Answer::No : answers_.takeFirst();
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override
     {
@@ -64,7 +63,7 @@ public:
     {
         threads.push_back(QThread::currentThread());
         fileDialogs.push_back({owner, kind, initialName, filters, folder});
-        return Next(files_, QString());
+        return files_.isEmpty() ? QString() : files_.takeFirst();
     }
 
     std::vector<Asked> questions;
@@ -72,18 +71,8 @@ public:
     std::vector<QThread*> threads;
 
 private:
-    template <class T> static T Next(std::deque<T>& queue, T none)
-    {
-        if (queue.empty()) {
-            return none;
-        }
-        T next = queue.front();
-        queue.pop_front();
-        return next;
-    }
-
-    std::deque<window::Answer> answers_;
-    std::deque<QString> files_;
+    QList<window::Answer> answers_;
+    QStringList files_;
 };
 
 // Records every message it receives and every one handed back undelivered.

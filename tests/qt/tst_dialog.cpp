@@ -46,8 +46,7 @@ bool Offer(Rig& rig)
 
 QString LineStarting(const QString& text, const QString& key)
 {
-    const QStringList lines = text.split(u'\n').filter(QRegularExpression(u'^' + key));
-    return lines.value(0);
+    return text.split(u'\n').filter(QRegularExpression(u'^' + key)).value(0);
 }
 
 // What harbor wrote to its output (and its errors), or "failed" where it crashed, hung or ended
@@ -93,7 +92,28 @@ private:
         return rig_->open(script.isEmpty() ? script : rig_->writeFile(script, kStartScript));
     }
     // The dialog on a thread of its own, as the program's dialog thread makes it.
-    void startThread(const QByteArray& scenario, const QByteArray& ports);
+    void startThread(const QByteArray& scenario, const QByteArray& ports)
+    {
+        rig_ = std::make_unique<Rig>(scenario, ports);
+        rig_->newHost();
+        const std::string commandLine = rig_->commandLine();
+        thread_ = std::make_unique<ui::DialogThread>(
+            *rig_->host,
+            [this, commandLine](window::WindowHost& host, troubleshooter::HelpViewer& helpViewer) {
+                dialogThreadId_ = std::this_thread::get_id();
+                ui::TestClientDialog dialog(host, commandLine.c_str());
+                libraryLoaded_ = dialog.session() != nullptr && dialog.session()->libraryLoaded();
+                dialog.SetHelpViewer(&helpViewer);
+                if (!dialog.Create()) {
+                    return 1;
+                }
+                rig_->threadWindow = dialog.handle();
+                return host.RunMessageLoop();
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(rig_->window() != nullptr && rig_->window()->isVisible(),
+                                 kReportMs);
+        QTRY_VERIFY(!thread_->host().BusyShown());
+    }
     bool modified() const
     {
         return rig_->host->IsEditModified(rig_->dialog->handle(), ui::IdEditor);
@@ -106,28 +126,6 @@ private:
     bool libraryLoaded_ = false;
     std::thread::id dialogThreadId_;
 };
-
-void tst_Dialog::startThread(const QByteArray& scenario, const QByteArray& ports)
-{
-    rig_ = std::make_unique<Rig>(scenario, ports);
-    rig_->newHost();
-    const std::string commandLine = rig_->commandLine();
-    thread_ = std::make_unique<ui::DialogThread>(
-        *rig_->host,
-        [this, commandLine](window::WindowHost& host, troubleshooter::HelpViewer& helpViewer) {
-            dialogThreadId_ = std::this_thread::get_id();
-            ui::TestClientDialog dialog(host, commandLine.c_str());
-            libraryLoaded_ = dialog.session() != nullptr && dialog.session()->libraryLoaded();
-            dialog.SetHelpViewer(&helpViewer);
-            if (!dialog.Create()) {
-                return 1;
-            }
-            rig_->threadWindow = dialog.handle();
-            return host.RunMessageLoop();
-        });
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->window() != nullptr && rig_->window()->isVisible(), kReportMs);
-    QTRY_VERIFY(!thread_->host().BusyShown());
-}
 
 void tst_Dialog::cleanup()
 {
