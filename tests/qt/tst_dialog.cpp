@@ -350,13 +350,9 @@ void tst_Dialog::troubleShooterRunsThroughItsHelp()
 {
     QVERIFY(start(Scenario(), kUsbPort));
     Rig& r = *rig_;
-    auto checked = [&r] {
-        QList<int> ids;
-        for (int id : {int(ui::IdRangeShort), int(ui::IdRangeMedium), int(ui::IdRangeLong)}) {
-            if (r.control<QAbstractButton>(id)->isChecked()) {
-                ids << id;
-            }
-        }
+    const auto checked = [&r] {
+        QList<int> ids = {ui::IdRangeShort, ui::IdRangeMedium, ui::IdRangeLong};
+        ids.removeIf([&r](int id) { return !r.control<QAbstractButton>(id)->isChecked(); });
         return ids;
     };
     QCOMPARE(checked(), QList<int>{ui::IdRangeMedium});

@@ -308,9 +308,7 @@ void tst_QtHost::listsChecksAndAnswerer()
     qt_test::ScriptedAnswerer answerer;
     host_->SetAnswerer(&answerer);
     char path[16] = "keep";
-    window::FileDialogRequest request;
-    request.path = path;
-    request.size = sizeof path;
+    window::FileDialogRequest request{.path = path, .size = sizeof path};
     answerer.QueueFile(u"/tmp/0123456789"_s); // 15 bytes and the terminator
     QVERIFY(host_->ChooseOpenFile(request));
     QCOMPARE(QByteArray(path), QByteArray("/tmp/0123456789"));
@@ -346,10 +344,9 @@ void tst_QtHost::listsChecksAndAnswerer()
 // links to the Trouble Shooter's hidden window and counts its closing as the close command.
 void tst_QtHost::helpViewerAndHistory()
 {
-    ui::QtHost& host = *host_;
     RecordingObject link;
-    const window::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
-    QtHelpViewer& viewer = host.helpViewer();
+    const window::WindowHandle owner = host_->CreatePlainWindow("trbl_wnd", &link);
+    QtHelpViewer& viewer = host_->helpViewer();
     QVERIFY(viewer.OpenFile(owner, "missing.hlp") == 0 && viewer.OpenFile(owner, "") == 0);
     QVERIFY(!viewer.IsOpen());
     QCOMPARE(viewer.OpenFile(owner, HARBOR_SOURCE_DIR "/resources/help/shooter.hlp"), 1);
@@ -398,7 +395,7 @@ void tst_QtHost::helpViewerAndHistory()
     QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
     QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
     QVERIFY(!viewer.IsOpen());
-    host.DestroyWindow(owner);
+    host_->DestroyWindow(owner);
 
     // The History window: the session's record in a view that follows it, searched, selected and
     // copied.
@@ -477,16 +474,9 @@ void tst_QtHost::windowAndControls()
         QWidget* widget = window.control(spec.id);
         QVERIFY2(widget != nullptr, row);
         QVERIFY2(widget->inherits(classes[int(spec.kind)]), row);
-        QString caption;
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            caption = button->text();
-            QVERIFY2(!button->isChecked(), row);
-        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            caption = line->text();
-        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-            caption = edit->toPlainText();
-        }
-        QCOMPARE(caption, QString::fromLatin1(spec.caption));
+        const char* caption = widget->inherits("QPlainTextEdit") ? "plainText" : "text";
+        QCOMPARE(widget->property(caption).toString(), QString::fromLatin1(spec.caption));
+        QVERIFY2(!widget->property("checked").toBool(), row);
         const bool visible = !(spec.style & window::StyleHidden);
         QVERIFY2(widget->isEnabled() != bool(spec.style & window::StyleDisabled) &&
                      widget->isVisible() == visible && widget->isHidden() != visible,
