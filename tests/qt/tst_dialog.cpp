@@ -73,9 +73,8 @@ private slots:
     void startAndFileMenu();
     void unsavedWorkIsAskedAbout_data();
     void unsavedWorkIsAskedAbout();
-    void whatCountsAsAChangeAndTheHistory();
+    void changesHistoryAndTroubleShooterHelp();
     void quittingDuringADownloadIsAsked();
-    void troubleShooterRunsThroughItsHelp();
     void windowCallsAreAnsweredOnTheGuiThread();
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
@@ -289,7 +288,7 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
 // A replacement such as Upload's is a change the window marks, and Undo takes it back to the
 // saved text; Save clears the mark. Help, History and Ctrl+H then show the dialog's own
 // record, in a window that goes with the dialog.
-void tst_Dialog::whatCountsAsAChangeAndTheHistory()
+void tst_Dialog::changesHistoryAndTroubleShooterHelp()
 {
     QVERIFY(start(Scenario(), kUsbPort, "", u"start.onyx2"_s));
     Rig& r = *rig_;
@@ -319,37 +318,12 @@ void tst_Dialog::whatCountsAsAChangeAndTheHistory()
              qPrintable(text));
     r.dialog.reset();
     QVERIFY(r.host->historyWindow() == nullptr);
-}
 
-// Closing while a download runs asks first; No keeps the window and the download.
-void tst_Dialog::quittingDuringADownloadIsAsked()
-{
-    QVERIFY(start(kSlowDownload, kUsbPort));
-    Rig& r = *rig_;
-    r.setScript(SoundProgram(50), ui::SourceListBin);
-    QVERIFY(r.click(ui::IdDownload));
-    QVERIFY(r.dialog->operationsInFlight() > 0);
-    r.answerer.QueueAnswer(false);
-    r.window()->close();
-    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
-    QCOMPARE(r.answerer.questions[0].text, u"A download is still running. Quit anyway?"_s);
-    QVERIFY(r.dialog->handle() != window::kNoWindow && !r.host->QuitRequested());
-    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(u"Downloaded ok"_s), kReportMs);
-    // After the download the focus is back in the editor; closing now asks nothing.
-    QCOMPARE(r.host->FocusedControl(r.dialog->handle()), int(ui::IdEditor));
-    r.window()->close();
-    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
-    QCOMPARE(r.dialog->handle(), window::kNoWindow);
-}
-
-// A Trouble Shooter run driven through its help window from inside the run's nested loop: a
-// link the topic offers is clicked with the mouse, the others followed (the range link, which
-// moves the range buttons). Above each topic the help says what the last test found; it
-// opens beside the dialog, clear of its menu.
-void tst_Dialog::troubleShooterRunsThroughItsHelp()
-{
-    QVERIFY(start(Scenario(), kUsbPort));
-    Rig& r = *rig_;
+    // A Trouble Shooter run driven through its help window from inside the run's nested loop: a
+    // link the topic offers is clicked with the mouse, the others followed (the range link, which
+    // moves the range buttons). Above each topic the help says what the last test found; it
+    // opens beside the dialog, clear of its menu.
+    QVERIFY(r.open());
     const auto checked = [&r] {
         QList<int> ids = {ui::IdRangeShort, ui::IdRangeMedium, ui::IdRangeLong};
         ids.removeIf([&r](int id) { return !r.control<QAbstractButton>(id)->isChecked(); });
@@ -438,6 +412,27 @@ void tst_Dialog::troubleShooterRunsThroughItsHelp()
         QCOMPARE(r.dialog->handle(), window::kNoWindow);
         QVERIFY(r.dialog->session() == nullptr);
     }
+}
+
+// Closing while a download runs asks first; No keeps the window and the download.
+void tst_Dialog::quittingDuringADownloadIsAsked()
+{
+    QVERIFY(start(kSlowDownload, kUsbPort));
+    Rig& r = *rig_;
+    r.setScript(SoundProgram(50), ui::SourceListBin);
+    QVERIFY(r.click(ui::IdDownload));
+    QVERIFY(r.dialog->operationsInFlight() > 0);
+    r.answerer.QueueAnswer(false);
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.answerer.questions[0].text, u"A download is still running. Quit anyway?"_s);
+    QVERIFY(r.dialog->handle() != window::kNoWindow && !r.host->QuitRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(r.status().startsWith(u"Downloaded ok"_s), kReportMs);
+    // After the download the focus is back in the editor; closing now asks nothing.
+    QCOMPARE(r.host->FocusedControl(r.dialog->handle()), int(ui::IdEditor));
+    r.window()->close();
+    QCOMPARE(r.answerer.questions.size(), std::size_t(1));
+    QCOMPARE(r.dialog->handle(), window::kNoWindow);
 }
 
 // Open asks about each tower from the dialog thread, on the GUI thread and without an owner
