@@ -79,8 +79,7 @@ private slots:
     void slowCallKeepsTheLoopRunning();
     void troubleShooterReachesItsHelpAcrossThreads();
     void downloadShowsProgressBesideTheStatus();
-    void programAndItsSwitches();
-    void registrationParts();
+    void programAndItsRegistration();
 
 private:
     // script: the name of a file with kStartScript opened at start-up, when not empty.
@@ -545,7 +544,7 @@ void tst_Dialog::downloadShowsProgressBesideTheStatus()
 // Settings, session, the window shown, then its own Exit through the message loop (the
 // start-up benchmark's hook) and the teardown; with a display named but out of reach, the
 // window system refuses and the program says so.
-void tst_Dialog::programAndItsSwitches()
+void tst_Dialog::programAndItsRegistration()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -614,14 +613,11 @@ void tst_Dialog::programAndItsSwitches()
     // A second removal finds nothing and still succeeds.
     output = run(u"-unregserver"_s);
     QVERIFY2(output.contains("nothing to remove"), output.constData());
-}
 
-// The program's path as the Exec key needs it: quoted where it holds a blank or a character
-// that quoting must escape (doubled once more for the key's own escapes), '%' doubled. The data
-// folder: $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing. Registering
-// fails where nothing can be written.
-void tst_Dialog::registrationParts()
-{
+    // The program's path as the Exec key needs it: quoted where it holds a blank or a character
+    // that quoting must escape (doubled once more for the key's own escapes), '%' doubled. The data
+    // folder: $XDG_DATA_HOME when it is absolute, else ~/.local/share, else nothing. Registering
+    // fails where nothing can be written.
     const std::pair<const char*, const char*> cases[] = {
         {"/usr/lib/harbor/harbor", "Exec=/usr/lib/harbor/harbor %f"},
         {"/opt/my apps/harbor", "Exec=\"/opt/my apps/harbor\" %f"},
@@ -629,9 +625,10 @@ void tst_Dialog::registrationParts()
         {"/opt/a\"b/harbor", "Exec=\"/opt/a\\\\\"b/harbor\" %f"},
         {"/opt/a\\b/harbor", "Exec=\"/opt/a\\\\\\\\b/harbor\" %f"},
         {"/opt/100%/harbor", "Exec=/opt/100%%/harbor %f"}};
-    for (const auto& [program, exec] : cases) {
-        const std::string entry = DesktopRegistration::DesktopEntry(program);
-        QCOMPARE(LineStarting(QString::fromStdString(entry), "Exec="), QString::fromLatin1(exec));
+    for (const auto& [path, exec] : cases) {
+        const QString line =
+            LineStarting(QString::fromStdString(DesktopRegistration::DesktopEntry(path)), "Exec=");
+        QCOMPARE(line, QString::fromLatin1(exec));
     }
 
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"); // null when unset
@@ -655,10 +652,10 @@ void tst_Dialog::registrationParts()
         QCOMPARE(found, std::string(row.expected));
     }
 
-    QTemporaryDir data;
+    QTemporaryDir blocked;
     // A file stands where the applications folder should go.
-    QVERIFY(QFile(data.filePath("applications")).open(QIODevice::WriteOnly));
-    const DesktopRegistration registration(data.path().toStdString(), "/opt/harbor/harbor");
+    QVERIFY(QFile(blocked.filePath("applications")).open(QIODevice::WriteOnly));
+    const DesktopRegistration registration(blocked.path().toStdString(), "/opt/harbor/harbor");
     std::string report;
     QCOMPARE(registration.Register(report), 1);
     QVERIFY2(report.rfind("RegServer failed: cannot make", 0) == 0, report.c_str());

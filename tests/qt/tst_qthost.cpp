@@ -42,9 +42,8 @@ private slots:
     void typedTextAsBytes();
     void listsChecksAndAnswerer();
     void helpViewerAndHistory();
-    void windowAndControls();
+    void windowControlsAndStyle();
     void menuKeysAndCloseBox();
-    void hostStyleAndScriptFont();
 
 private:
     QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
@@ -447,7 +446,7 @@ void tst_QtHost::helpViewerAndHistory()
              u"     0.000  > Test\n     0.000  status: Tested OK"_s);
 }
 
-void tst_QtHost::windowAndControls()
+void tst_QtHost::windowControlsAndStyle()
 {
     DialogWindow& window = *window_;
     QCOMPARE(window.title(), u"Tessel Test Client"_s);
@@ -533,6 +532,29 @@ void tst_QtHost::windowAndControls()
         }
     }
     QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+
+    // The host style only puts off loading the menu bar's overflow arrows: once painted, they are
+    // the base style's own, pixel for pixel; every other icon is the base style's at once. A system
+    // whose fixed font is not monospaced in fact still gets a script font that is.
+    ui::HostStyle host(u"fusion"_s);
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
+    }
+
+    QFont proportional(u"sans-serif"_s);
+    proportional.setStyleHint(QFont::SansSerif);
+    if (Monospaced(proportional)) {
+        QSKIP("the system has no proportional font");
+    }
+    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Monospaced(fixed)) {
+        QCOMPARE(ui::MonospacedFont(fixed), fixed);
+    }
 }
 
 // The menu bar holds the template's menus and items in order, each with an access key of its
@@ -620,32 +642,6 @@ void tst_QtHost::menuKeysAndCloseBox()
     QVERIFY(window_->isVisible() && sentOnly(window::kIdCancel));
     window_->allowClose();
     QVERIFY(window_->close());
-}
-
-// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
-// the base style's own, pixel for pixel; every other icon is the base style's at once. A system
-// whose fixed font is not monospaced in fact still gets a script font that is.
-void tst_QtHost::hostStyleAndScriptFont()
-{
-    ui::HostStyle host(u"fusion"_s);
-    for (QStyle::StandardPixmap which :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
-          QStyle::SP_DialogOkButton}) {
-        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
-        QVERIFY(!drawn.isNull());
-        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
-    }
-
-    QFont proportional(u"sans-serif"_s);
-    proportional.setStyleHint(QFont::SansSerif);
-    if (Monospaced(proportional)) {
-        QSKIP("the system has no proportional font");
-    }
-    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (Monospaced(fixed)) {
-        QCOMPARE(ui::MonospacedFont(fixed), fixed);
-    }
 }
 
 QTEST_MAIN(tst_QtHost)
