@@ -22,9 +22,9 @@
 
 namespace qt_test {
 
-// Answers from one queue given in advance and records every question and file dialog, with
-// the thread it came on; with nothing queued a question is answered No and a file dialog
-// cancelled (null path).
+// Answers from the queues answers and files, filled in advance, and records every question and
+// file dialog, with the thread it came on; with nothing queued a question is answered No and a
+// file dialog cancelled (null path).
 class ScriptedAnswerer final : public ui::Answerer {
 public:
     struct Asked {
@@ -39,9 +39,7 @@ public:
         QString folder;
     };
 
-    void QueueAnswer(bool yes) { QueueThreeWay(yes ? window::Answer::Yes : window::Answer::No); }
-    void QueueThreeWay(window::Answer answer) { answers_.push_back(answer); }
-    void QueueFile(const QString& path) { files_.push_back(path); }
+    void QueueAnswer(bool yes) { answers << (yes ? window::Answer::Yes : window::Answer::No); }
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {
@@ -52,7 +50,7 @@ public:
     {
         threads.push_back(QThread::currentThread());
         questions.push_back({owner, caption, text});
-        return answers_.isEmpty() ? window::Answer::No : answers_.takeFirst();
+        return answers.isEmpty() ? window::Answer::No : answers.takeFirst();
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override
     {
@@ -63,16 +61,14 @@ public:
     {
         threads.push_back(QThread::currentThread());
         fileDialogs.push_back({owner, kind, initialName, filters, folder});
-        return files_.isEmpty() ? QString() : files_.takeFirst();
+        return files.isEmpty() ? QString() : files.takeFirst();
     }
 
     std::vector<Asked> questions;
     std::vector<FileDialog> fileDialogs;
     std::vector<QThread*> threads;
-
-private:
-    QList<window::Answer> answers_;
-    QStringList files_;
+    QList<window::Answer> answers;
+    QStringList files;
 };
 
 // Records every message it receives and every one handed back undelivered.

@@ -163,7 +163,7 @@ void tst_Dialog::startAndFileMenu()
     const QByteArray settings = ReadAll(r.filePath(u"harbor.ini"_s));
     const QString first = r.writeFile(u"first.onyx2"_s, "// first\n");
     const QString second = r.writeFile(u"second.onyx2"_s, "// second\n");
-    r.answerer.QueueFile(first);
+    r.answerer.files << first;
     r.menu(ui::IdFileOpen);
     const auto& open = r.answerer.fileDialogs.at(0);
     QCOMPARE(open.kind, ui::Answerer::FileDialogKind::Open);
@@ -186,13 +186,13 @@ void tst_Dialog::startAndFileMenu()
         return paths;
     };
     for (const QString& path : {second, second}) {
-        r.answerer.QueueFile(path);
+        r.answerer.files << path;
         r.menu(ui::IdFileOpen);
     }
     QCOMPARE(entries(), QStringList({second, first}));
     // An entry opens its file as Open does, asking about unsaved work first.
     QTest::keyClicks(r.editor(), "x");
-    r.answerer.QueueThreeWay(window::Answer::No);
+    r.answerer.answers << window::Answer::No;
     r.menu(ui::IdRecentFile1 + 1);
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.editor()->toPlainText(), u"// first\n"_s);
@@ -205,7 +205,7 @@ void tst_Dialog::startAndFileMenu()
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
         const QString saved = r.filePath(u"saved%1.onyx2"_s.arg(i));
-        r.answerer.QueueFile(saved);
+        r.answerer.files << saved;
         r.menu(ui::IdFileSaveAs);
         expected.prepend(saved);
     }
@@ -219,16 +219,15 @@ void tst_Dialog::startAndFileMenu()
 void tst_Dialog::unsavedWorkIsAskedAbout_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<window::Answer>("answer");
     QTest::addColumn<bool>("named"); // a current file, or "Untitled"
     // Each way out and each answer at least once, with and without a current file (New and
     // Open ask the same, as the transcripts show).
-    const int yes = int(window::Answer::Yes), no = int(window::Answer::No),
-              cancel = int(window::Answer::Cancel);
-    QTest::newRow("Escape, cancel, untitled") << "Escape" << cancel << false;
-    QTest::newRow("close box, yes, untitled") << "close box" << yes << false;
-    QTest::newRow("Exit, no, named") << "Exit" << no << true;
-    QTest::newRow("Exit, cancel, named") << "Exit" << cancel << true;
+    using enum window::Answer;
+    QTest::newRow("Escape, cancel, untitled") << "Escape" << Cancel << false;
+    QTest::newRow("close box, yes, untitled") << "close box" << Yes << false;
+    QTest::newRow("Exit, no, named") << "Exit" << No << true;
+    QTest::newRow("Exit, cancel, named") << "Exit" << Cancel << true;
 }
 
 // An edited script is never thrown away without a question: Yes saves it (Save As without a
@@ -236,7 +235,7 @@ void tst_Dialog::unsavedWorkIsAskedAbout_data()
 void tst_Dialog::unsavedWorkIsAskedAbout()
 {
     QFETCH(QString, how);
-    QFETCH(int, answer);
+    QFETCH(window::Answer, answer);
     QFETCH(bool, named);
     QVERIFY(start(kFastLink, "", "", named ? u"start.onyx2"_s : QString()));
     Rig& r = *rig_;
@@ -253,9 +252,9 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
              named ? u"Tessel Test Client - start.onyx2"_s : "Tessel Test Client");
 
     const QString saveAs = r.filePath(u"saved.onyx2"_s);
-    r.answerer.QueueThreeWay(window::Answer(answer));
-    if (answer == int(window::Answer::Yes) && !named) {
-        r.answerer.QueueFile(saveAs);
+    r.answerer.answers << answer;
+    if (answer == window::Answer::Yes && !named) {
+        r.answerer.files << saveAs;
     }
     QWidget* const owner = r.window();
     if (how == "Escape"_L1) {
@@ -268,10 +267,10 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
     QCOMPARE(r.answerer.questions.size(), std::size_t(1));
     QCOMPARE(r.answerer.questions[0].owner, owner);
     // Yes wrote the text where it belongs; nothing else wrote anything.
-    QCOMPARE(ReadAll(named ? start : saveAs), answer == int(window::Answer::Yes)
+    QCOMPARE(ReadAll(named ? start : saveAs), answer == window::Answer::Yes
                                                   ? edited.toUtf8()
                                                   : QByteArray(named ? kStartScript : ""));
-    const bool goesOn = answer != int(window::Answer::Cancel);
+    const bool goesOn = answer != window::Answer::Cancel;
     QCOMPARE(r.dialog->handle() == window::kNoWindow, goesOn);
     QCOMPARE(r.host->QuitRequested(), goesOn);
     if (goesOn) {
@@ -449,7 +448,7 @@ void tst_Dialog::windowCallsAreAnsweredOnTheGuiThread()
     QTRY_VERIFY(r.control<QWidget>(ui::IdRangeShort)->isEnabled());
 
     const QString path = r.writeFile(u"recent.onyx2"_s, "// recent\n");
-    r.answerer.QueueFile(path);
+    r.answerer.files << path;
     r.menu(ui::IdFileOpen);
     const auto first = [&r] {
         QAction* entry = r.window()->menuAction(ui::IdRecentFile1);

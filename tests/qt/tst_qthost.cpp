@@ -308,12 +308,12 @@ void tst_QtHost::listsChecksAndAnswerer()
     host_->SetAnswerer(&answerer);
     char path[16] = "keep";
     window::FileDialogRequest request{.path = path, .size = sizeof path};
-    answerer.QueueFile(u"/tmp/0123456789"_s); // 15 bytes and the terminator
+    answerer.files << u"/tmp/0123456789"_s; // 15 bytes and the terminator
     QVERIFY(host_->ChooseOpenFile(request));
     QCOMPARE(QByteArray(path), QByteArray("/tmp/0123456789"));
     std::strcpy(path, "keep");
     // Cut, it would name another file; cancelled, there is none.
-    answerer.QueueFile(u"/tmp/0123456789a"_s);
+    answerer.files << u"/tmp/0123456789a"_s;
     QVERIFY(!host_->ChooseOpenFile(request));
     QVERIFY(!host_->ChooseSaveFile(request));
     QCOMPARE(QByteArray(path), QByteArray("keep"));
