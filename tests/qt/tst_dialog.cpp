@@ -22,8 +22,7 @@ constexpr const char* kStartScript = "program Start { main { sound 1 } }\n";
 constexpr const char* kSlowLink =
     "link-time = 1000\n[brick onyx2]\ntype = onyx2\n[port KIVOTOWER1]\n";
 
-// Clicks the first link to href in the shown topic with the mouse, as a person would: on the
-// caret's place after its first character.
+// Clicks the first link to href in the shown topic with the mouse, as a person would.
 bool ClickLink(QTextBrowser* browser, const QString& href)
 {
     QTextCursor cursor(browser->document());

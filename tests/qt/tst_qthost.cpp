@@ -100,8 +100,7 @@ void tst_QtHost::cleanup()
 // ends the outer loop at once with the first request's code.
 void tst_QtHost::messagesAndTheLoop()
 {
-    RecordingObject first;
-    RecordingObject second;
+    RecordingObject first, second;
     const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
     const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
     constexpr int kPerThread = 200;
@@ -180,8 +179,7 @@ void tst_QtHost::textRoundTripAndSelection()
             QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
         }
         host_->SetControlText(dialog_, row.id, "0123456789");
-        char buffer[8];
-        std::memset(buffer, 'x', sizeof buffer);
+        char buffer[] = "xxxxxxxx";
         QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 5), std::uint32_t(4));
         QCOMPARE(QByteArray(buffer), QByteArray("0123"));
         QCOMPARE(buffer[5], 'x');
@@ -207,8 +205,7 @@ void tst_QtHost::textRoundTripAndSelection()
         host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
         QCOMPARE(editor()->textCursor().position(), row.before);
         QVERIFY(!editor()->textCursor().hasSelection());
-        std::int32_t start = -5;
-        std::int32_t end = -5;
+        std::int32_t start = -5, end = -5;
         host_->GetEditSelection(dialog_, 1015, &start, &end);
         const qsizetype expected =
             row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
