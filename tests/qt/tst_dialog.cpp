@@ -184,10 +184,9 @@ void tst_Dialog::startAndFileMenu()
         }
         return paths;
     };
-    for (const QString& path : {second, second}) {
-        r.answerer.files << path;
-        r.menu(ui::IdFileOpen);
-    }
+    r.answerer.files << second << second;
+    r.menu(ui::IdFileOpen);
+    r.menu(ui::IdFileOpen);
     QCOMPARE(entries(), QStringList({second, first}));
     // An entry opens its file as Open does, asking about unsaved work first.
     QTest::keyClicks(r.editor(), "x");
@@ -203,10 +202,9 @@ void tst_Dialog::startAndFileMenu()
     QCOMPARE(entries(), QStringList({first, second}));
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
-        const QString saved = r.filePath(u"saved%1.onyx2"_s.arg(i));
-        r.answerer.files << saved;
+        expected.prepend(r.filePath(u"saved%1.onyx2"_s.arg(i)));
+        r.answerer.files << expected.first();
         r.menu(ui::IdFileSaveAs);
-        expected.prepend(saved);
     }
     QCOMPARE(entries(), expected);
     for (const char* kept : {"state/harbor/file-dialog-folder", "state/harbor/recent-files"}) {
@@ -251,10 +249,9 @@ void tst_Dialog::unsavedWorkIsAskedAbout()
              named ? u"Tessel Test Client - start.onyx2"_s : "Tessel Test Client");
 
     const QString saveAs = r.filePath(u"saved.onyx2"_s);
+    // Save As, and only it, takes the queued file.
     r.answerer.answers << answer;
-    if (answer == window::Answer::Yes && !named) {
-        r.answerer.files << saveAs;
-    }
+    r.answerer.files << saveAs;
     QWidget* const owner = r.window();
     if (how == "Escape"_L1) {
         QTest::keyClick(r.editor(), Qt::Key_Escape);
@@ -351,8 +348,7 @@ void tst_Dialog::changesHistoryAndTroubleShooterHelp()
             }
         });
     });
-    QVERIFY(Offer(r));
-    QVERIFY(!viewer.IsOpen());
+    QVERIFY(Offer(r) && !viewer.IsOpen());
     QCOMPARE(topics, QStringList({"IR_Transmitter_or_cable_not_connected", "IR_Transmitter_ok",
                                   "IR_Transmitter_range_set_ok", "Onyx_ok"}));
     QCOMPARE(results, QStringList({"", "Test the tower: the tower is working",
@@ -490,8 +486,7 @@ void tst_Dialog::slowCallKeepsTheLoopRunning()
 
     QVERIFY(r.click(ui::IdInfo)); // five questions to the brick
     QTRY_VERIFY_WITH_TIMEOUT(thread_->host().BusyShown(), kReportMs);
-    QVERIFY(!r.window()->close());
-    QVERIFY(r.window()->isVisible());
+    QVERIFY(!r.window()->close() && r.window()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(thread_->Finished(), kReportMs);
     QCOMPARE(thread_->Wait(), 0);
     QVERIFY(r.window() == nullptr);
@@ -563,7 +558,6 @@ void tst_Dialog::programAndItsRegistration()
     QTemporaryDir data;
     environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, data.path());
-    // The switch's one line of output.
     const auto run = [&](const QString& argument) {
         const QByteArray output = RunHarbor(environment, {argument}, 0);
         return output.count('\n') == 1 ? output : "failed: " + output;
@@ -588,8 +582,7 @@ void tst_Dialog::programAndItsRegistration()
     // Harbor's own icon, the SVG beside the program, which Qt draws as the window's icon.
     const QString icon = QFileInfo(program).absolutePath() + u"/harbor.svg"_s;
     QCOMPARE(LineStarting(entry, "Icon="), "Icon=" + icon);
-    QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull());
-    QVERIFY(!entry.contains(QLatin1Char('@')));
+    QVERIFY(!QIcon(icon).pixmap(QSize(32, 32)).isNull() && !entry.contains(u'@'));
     const QByteArray package = ReadAll(packagePath);
     QVERIFY(package.contains("<glob pattern=\"*.onyx2\"/>"));
     QCOMPARE(package, ReadAll(HARBOR_SOURCE_DIR "/resources/desktop/harbor-onyx2.xml"));

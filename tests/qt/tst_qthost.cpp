@@ -23,10 +23,9 @@ constexpr window::Message kTestMessage = window::kMsgUser + 7;
 bool Monospaced(const QFont& font)
 {
     const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
-    return width > 0 && metrics.horizontalAdvance(QLatin1Char('W')) == width &&
-           metrics.horizontalAdvance(QLatin1Char('0')) == width &&
-           metrics.horizontalAdvance(QLatin1Char(' ')) == width;
+    const qreal width = metrics.horizontalAdvance(u'i');
+    const auto same = [&metrics, width](QChar c) { return metrics.horizontalAdvance(c) == width; };
+    return width > 0 && same(u'W') && same(u'0') && same(u' ');
 }
 
 } // namespace
@@ -67,7 +66,6 @@ private:
     std::unique_ptr<RecordingObject> object_;
     DialogWindow* window_ = nullptr;
     std::unique_ptr<QSignalSpy> commands_;
-    // The test client's window, made for each test.
     window::WindowHandle dialog_ = window::kNoWindow;
 };
 
@@ -124,9 +122,9 @@ void tst_QtHost::messagesAndTheLoop()
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
 
-    QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11));
-    QVERIFY(host_->PostMessage(b, kTestMessage, 2, 22));
-    QVERIFY(host_->PostMessage(a, kTestMessage, 3, 33));
+    QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11) &&
+            host_->PostMessage(b, kTestMessage, 2, 22) &&
+            host_->PostMessage(a, kTestMessage, 3, 33));
     host_->DestroyWindow(a);
     QCOMPARE(first.undelivered.size(), std::size_t(2));
     QCOMPARE(first.undelivered[0].lParam, window::LParam(11));
@@ -311,8 +309,7 @@ void tst_QtHost::listsChecksAndAnswerer()
     std::strcpy(path, "keep");
     // Cut, it would name another file; cancelled, there is none.
     answerer.files << u"/tmp/0123456789a"_s;
-    QVERIFY(!host_->ChooseOpenFile(request));
-    QVERIFY(!host_->ChooseSaveFile(request));
+    QVERIFY(!host_->ChooseOpenFile(request) && !host_->ChooseSaveFile(request));
     QCOMPARE(QByteArray(path), QByteArray("keep"));
     QCOMPARE(answerer.fileDialogs.back().kind, ui::Answerer::FileDialogKind::Save);
     QCOMPARE(answerer.fileDialogs.back().initialName, u"keep"_s);
@@ -393,8 +390,7 @@ void tst_QtHost::helpViewerAndHistory()
     QVERIFY(!viewer.IsOpen());
     host_->DestroyWindow(owner);
 
-    // The History window: the session's record in a view that follows it, searched, selected and
-    // copied.
+    // The History window: the session's record in a view that follows it, searched and copied.
     session::SessionRecord record;
     record.FixTime();
     record.Status("Opened \\\\.\\KIVOTOWER1, Onyx2 brick");
@@ -447,7 +443,7 @@ void tst_QtHost::windowControlsAndStyle()
 {
     DialogWindow& window = *window_;
     QCOMPARE(window.title(), u"Tessel Test Client"_s);
-    // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
+    // 372 by 289 dialog units of the dialog font.
     QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
     QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -483,7 +479,6 @@ void tst_QtHost::windowControlsAndStyle()
         }
     }
     QCOMPARE(ids.size(), 26);
-    // Every control inside the client area, none over another.
     auto area = [&window](int id) {
         QWidget* control = window.control(id);
         return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
@@ -496,8 +491,6 @@ void tst_QtHost::windowControlsAndStyle()
         }
     }
 
-    // A monospace, unwrapped script editor with both scroll bars; a read-only status box
-    // that scrolls vertically only.
     auto* editor = qobject_cast<QPlainTextEdit*>(window.control(1015));
     auto* status = qobject_cast<QPlainTextEdit*>(window.control(1003));
     QVERIFY(!editor->isReadOnly() && status->isReadOnly());
@@ -595,10 +588,9 @@ void tst_QtHost::menuKeysAndCloseBox()
         }
     }
 
-    // Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
-    // tab; the File menu's shortcuts send their commands. A check box is toggled before its
-    // command goes out. Escape and the close box send Cancel; the dialog decides, so the window
-    // stays.
+    // Tab leaves the script editor, as in any dialog, and Ctrl+Tab types a tab. A check box is
+    // toggled before its command goes out. Escape and the close box send Cancel; the dialog
+    // decides, so the window stays.
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
     editor()->setFocus();
