@@ -29,8 +29,7 @@ execute_process(COMMAND ${PREFIX}/bin/harbor --version OUTPUT_VARIABLE version
 require("harbor --version printed \"${version}\" (${status})"
   status EQUAL 0 AND version MATCHES "^harbor [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 
-set(work ${PREFIX}/work)
-file(MAKE_DIRECTORY ${work})
+set(work ${PREFIX}/work) # made by the first file written there
 # A sample that includes a header, downloaded and run, through the link on PATH's folder.
 file(WRITE ${work}/download.cmds "Test\nAuto Run on\nDownload\nExpect Title Tessel Test Client - music.onyx2\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TESSEL_SIM

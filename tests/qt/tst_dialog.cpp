@@ -4,10 +4,8 @@
 
 #include "Support.h"
 #include "app/Registration.h"
-#include "session/BrickSession.h"
 #include "ui/qt/DialogThread.h"
 #include "ui/qt/HistoryWindow.h"
-#include "ui/qt/QtHelpViewer.h"
 #include "workspace/LiveObjects.h"
 
 using namespace qt_test;
@@ -326,8 +324,7 @@ void tst_Dialog::changesHistoryAndTroubleShooterHelp()
     QCOMPARE(checked(), QList<int>{ui::IdRangeMedium});
     QtHelpViewer& viewer = r.host->helpViewer();
     QStringList plan = {"cmd:2002", "cmd:2006?3", "cmd:2003"};
-    QStringList topics;
-    QStringList results;
+    QStringList topics, results;
     QList<QList<int>> ranges;
     QPoint helpAt;
     int clicked = 0;
@@ -540,9 +537,8 @@ void tst_Dialog::downloadShowsProgressBesideTheStatus()
 void tst_Dialog::programAndItsRegistration()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.insert(u"HARBOR_EXIT_WHEN_SHOWN"_s, u"1"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     QCOMPARE(RunHarbor(environment, {}, 0, false), QByteArray("shown\n"));

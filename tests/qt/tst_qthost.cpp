@@ -2,13 +2,10 @@
 // controls addressed by id, their texts kept byte for byte; the window of dialog 101 built from
 // its template; the help viewer and the History window.
 
-#include <cstring>
-
 #include "Support.h"
 #include "session/SessionRecord.h"
 #include "ui/qt/HistoryWindow.h"
 #include "ui/qt/HostStyle.h"
-#include "ui/qt/QtHelpViewer.h"
 
 using namespace Qt::StringLiterals;
 using qt_test::RecordingObject;
@@ -306,7 +303,7 @@ void tst_QtHost::listsChecksAndAnswerer()
     answerer.files << u"/tmp/0123456789"_s; // 15 bytes and the terminator
     QVERIFY(host_->ChooseOpenFile(request));
     QCOMPARE(QByteArray(path), QByteArray("/tmp/0123456789"));
-    std::strcpy(path, "keep");
+    qstrcpy(path, "keep");
     // Cut, it would name another file; cancelled, there is none.
     answerer.files << u"/tmp/0123456789a"_s;
     QVERIFY(!host_->ChooseOpenFile(request) && !host_->ChooseSaveFile(request));
