@@ -3,63 +3,54 @@
 // dialog made on it in its real window.
 #pragma once
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QPlainTextEdit>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QtTest>
+#include <QtWidgets>
 
-#include <algorithm>
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "session/BrickSession.h"
 #include "ui/TestClientDialog.h"
 #include "ui/qt/Answerer.h"
 #include "ui/qt/DialogWindow.h"
+#include "ui/qt/QtHelpViewer.h"
 #include "ui/qt/QtHost.h"
 #include "window/Window.h"
 
 namespace qt_test {
 
-// Answers from queues given in advance and records every question and file dialog, with the
-// thread it came on; with nothing queued a question is answered No and a file dialog
-// cancelled (null path).
+// Answers from the queues answers and files, filled in advance, and records every question and
+// file dialog, with the thread it came on; with nothing queued a question is answered No and a
+// file dialog cancelled (null path).
 class ScriptedAnswerer final : public ui::Answerer {
 public:
     struct Asked {
         QWidget* owner;
         QString caption, text;
-        bool answer;
     };
     struct FileDialog {
         QWidget* owner;
         FileDialogKind kind;
         QString initialName;
         QStringList filters;
-        QString folder, chosen;
+        QString folder;
     };
 
-    void QueueAnswer(bool yes) { answers_.push_back(yes); }
-    void QueueThreeWay(window::Answer answer) { threeWay_.push_back(answer); }
-    void QueueFile(const QString& path) { files_.push_back(path); }
+    void QueueAnswer(bool yes) { answers << (yes ? window::Answer::Yes : window::Answer::No); }
 
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {
-        threads.push_back(QThread::currentThread());
-        questions.push_back({owner, caption, text, Next(answers_)});
-        return questions.back().answer;
+        return AskYesNoCancel(owner, caption, text) == window::Answer::Yes;
     }
-    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override
+    window::Answer AskYesNoCancel(QWidget* owner, const QString& caption,
+                                  const QString& text) override
     {
         threads.push_back(QThread::currentThread());
-        const window::Answer answer = threeWay_.empty() ? window::Answer::No : Next(threeWay_);
-        questions.push_back({owner, caption, text, answer == window::Answer::Yes});
-        return answer;
+        questions.push_back({owner, caption, text});
+        return answers.isEmpty() ? window::Answer::No : answers.takeFirst();
     }
     void ShowMessage(QWidget*, const QString&, const QString&) override
     {
@@ -69,28 +60,15 @@ public:
                        const QStringList& filters, const QString& folder) override
     {
         threads.push_back(QThread::currentThread());
-        fileDialogs.push_back({owner, kind, initialName, filters, folder, Next(files_)});
-        return fileDialogs.back().chosen;
+        fileDialogs.push_back({owner, kind, initialName, filters, folder});
+        return files.isEmpty() ? QString() : files.takeFirst();
     }
 
     std::vector<Asked> questions;
     std::vector<FileDialog> fileDialogs;
     std::vector<QThread*> threads;
-
-private:
-    template <class T> static T Next(std::deque<T>& queue)
-    {
-        if (queue.empty()) {
-            return T();
-        }
-        T next = queue.front();
-        queue.pop_front();
-        return next;
-    }
-
-    std::deque<bool> answers_;
-    std::deque<window::Answer> threeWay_;
-    std::deque<QString> files_;
+    QList<window::Answer> answers;
+    QStringList files;
 };
 
 // Records every message it receives and every one handed back undelivered.
@@ -109,7 +87,8 @@ public:
         result = 0;
         return true;
     }
-    void OnUndelivered(window::Message message, window::WParam wParam, window::LParam lParam) override
+    void OnUndelivered(window::Message message, window::WParam wParam,
+                       window::LParam lParam) override
     {
         undelivered.push_back({message, wParam, lParam});
     }
@@ -128,16 +107,45 @@ public:
 // remember goes below its "state" folder.
 class Rig {
 public:
-    Rig(const std::string& scenario, const std::string& ports, const std::string& options = "");
+    Rig(const QByteArray& scenario, const QByteArray& ports, const QByteArray& options = {})
+    {
+        qputenv("TESSEL_SIM", writeFile("scenario.sim", scenario).toLocal8Bit());
+        qputenv("XDG_STATE_HOME", filePath(QStringLiteral("state")).toUtf8());
+        writeFile("harbor.ini", "[PATHS]\nDLL=" HARBOR_SIM_DIR
+                                "/\n[DEBUG]\nMEMFILES=TRUE\n[PORTS]\n" +
+                                    ports + "\n[OPTIONS]\n" + options + "\n");
+    }
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
     std::string commandLine() const { return '"' + filePath("harbor").toStdString() + '"'; }
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(bytes);
+        }
+        return file.fileName();
+    }
     // A new host with the answerer, the dialog gone.
-    void newHost();
+    void newHost()
+    {
+        dialog.reset();
+        host = std::make_unique<ui::QtHost>(HARBOR_SOURCE_DIR "/resources/help/");
+        host->SetAnswerer(&answerer);
+    }
     // A new host and dialog, with script opened at start-up when not empty; false when the
     // library or the window is missing.
-    bool open(const QString& script = {});
+    bool open(const QString& script = {})
+    {
+        newHost();
+        const std::string commandLine =
+            this->commandLine() + (script.isEmpty() ? "" : ' ' + script.toStdString());
+        dialog = std::make_unique<ui::TestClientDialog>(*host, commandLine.c_str());
+        // As the program does: the record and the help viewer go to the host before Create.
+        host->SetRecord(&dialog->record());
+        dialog->SetHelpViewer(&host->helpViewer());
+        return dialog->session()->libraryLoaded() && dialog->Create() && window()->isVisible();
+    }
     ui::DialogWindow* window() const
     {
         return host->dialogWindow(dialog ? dialog->handle() : threadWindow.load());
@@ -149,8 +157,20 @@ public:
     QPlainTextEdit* editor() const { return control<QPlainTextEdit>(ui::IdEditor); }
     QString status() const { return control<QPlainTextEdit>(ui::IdStatusBox)->toPlainText(); }
     // Clicks the button; false when it is missing or disabled.
-    bool click(int id) const;
-    void setScript(const QString& text, int source) const;
+    bool click(int id) const
+    {
+        auto* button = control<QAbstractButton>(id);
+        const bool usable = button != nullptr && button->isEnabled();
+        if (usable) {
+            button->click();
+        }
+        return usable;
+    }
+    void setScript(const QString& text, int source) const
+    {
+        editor()->setPlainText(text);
+        control<QComboBox>(ui::IdSourceList)->setCurrentIndex(source);
+    }
     // The trigger of the menu item.
     void menu(int id) const { window()->menuAction(id)->trigger(); }
 
@@ -171,13 +191,23 @@ inline constexpr const char* kSlowDownload =
 // the report never came.
 inline constexpr int kReportMs = 30000;
 
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A shipped scenario of resources/scenarios: tests.sim has no link time and an Onyx2 brick
 // behind a USB tower and a serial one.
-std::string Scenario(const char* name = "tests.sim");
+inline QByteArray Scenario(const char* name = "tests.sim")
+{
+    return ReadAll(QStringLiteral(HARBOR_SOURCE_DIR "/resources/scenarios/") + QLatin1String(name));
+}
 
 // A program object of count sound commands; downloaded as BIN source it needs no translation.
-std::string SoundProgram(int count);
-
-QByteArray ReadAll(const QString& path);
+inline QString SoundProgram(int count)
+{
+    return "tobj 1 6 program\ntask 0\n" + QStringLiteral("cmd 20 04\n").repeated(count) + "end\n";
+}
 
 } // namespace qt_test

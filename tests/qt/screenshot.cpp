@@ -2,10 +2,8 @@
 // a sample script opened at start-up and downloaded, and the window grabbed into a PNG file.
 // Run on the offscreen platform with real fonts installed:
 //   QT_QPA_PLATFORM=offscreen harbor_screenshot docs/screenshot.png
-#include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
+#include <QtTest>
+#include <QtWidgets>
 
 #include <cstdio>
 #include <string>
@@ -29,30 +27,28 @@ int main(int argc, char** argv)
     const std::string commandLine = "\"" + folder + "harbor\" " + folder + "samples/music.onyx2";
 
     ui::QtHost host(folder + "help/");
-    int status = 0;
-    {
-        ui::TestClientDialog dialog(host, commandLine.c_str());
-        if (!dialog.Create()) {
-            std::fprintf(stderr, "harbor_screenshot: no window\n");
-            return 1;
-        }
-        ui::DialogWindow* window = host.dialogWindow(dialog.handle());
-        auto* statusBox = qobject_cast<QPlainTextEdit*>(window->control(ui::IdStatusBox));
-        qobject_cast<QPushButton*>(window->control(ui::IdDownload))->click();
-        const bool done = QTest::qWaitFor(
-            [statusBox] {
-                return statusBox->toPlainText().startsWith(QStringLiteral("Downloaded ok"));
-            },
-            30000);
-        QTest::qWait(50);
-        if (!done) {
-            std::fprintf(stderr, "harbor_screenshot: the download did not finish: %s\n",
-                         qPrintable(statusBox->toPlainText()));
-            status = 1;
-        } else if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "harbor_screenshot: cannot write %s\n", argv[1]);
-            status = 1;
-        }
+    ui::TestClientDialog dialog(host, commandLine.c_str());
+    if (!dialog.Create()) {
+        std::fprintf(stderr, "harbor_screenshot: no window\n");
+        return 1;
     }
-    return status;
+    ui::DialogWindow* window = host.dialogWindow(dialog.handle());
+    auto* statusBox = qobject_cast<QPlainTextEdit*>(window->control(ui::IdStatusBox));
+    qobject_cast<QPushButton*>(window->control(ui::IdDownload))->click();
+    const bool done = QTest::qWaitFor(
+        [statusBox] {
+            return statusBox->toPlainText().startsWith(QStringLiteral("Downloaded ok"));
+        },
+        30000);
+    QTest::qWait(50);
+    if (!done) {
+        std::fprintf(stderr, "harbor_screenshot: the download did not finish: %s\n",
+                     qPrintable(statusBox->toPlainText()));
+        return 1;
+    }
+    if (!window->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "harbor_screenshot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

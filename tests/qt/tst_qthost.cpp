@@ -1,43 +1,13 @@
-// The Qt host as the window layer: posting from other threads, the loop and the nested pump,
-// destruction with messages queued, and controls addressed by id with their texts kept byte
-// for byte; the window of dialog 101 built from its template (the size, every control with its
-// kind, caption and initial state, the menu, the keys, the commands its controls and items
-// send); the help viewer and the History window it shows.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QSet>
-#include <QSignalSpy>
-#include <QStyleOptionGroupBox>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QUrl>
-
-#include <cstring>
-#include <memory>
-#include <thread>
-#include <vector>
+// The Qt host as the window layer: messages across threads, the loop and the nested pump;
+// controls addressed by id, their texts kept byte for byte; the window of dialog 101 built from
+// its template; the help viewer and the History window.
 
 #include "Support.h"
 #include "session/SessionRecord.h"
 #include "ui/qt/HistoryWindow.h"
 #include "ui/qt/HostStyle.h"
-#include "ui/qt/QtHelpViewer.h"
 
+using namespace Qt::StringLiterals;
 using qt_test::RecordingObject;
 using ui::DialogWindow;
 using ui::QtHelpViewer;
@@ -46,20 +16,13 @@ namespace {
 
 constexpr window::Message kTestMessage = window::kMsgUser + 7;
 
-std::string Text(ui::QtHost& host, window::WindowHandle window, int id, std::uint32_t size = 4096)
-{
-    std::vector<char> buffer(size);
-    return std::string(buffer.data(), host.GetControlText(window, id, buffer.data(), size));
-}
-
 // What a person sees of a monospaced font: narrow and wide characters take the same room.
 bool Monospaced(const QFont& font)
 {
     const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
-    return width > 0 && metrics.horizontalAdvance(QLatin1Char('W')) == width &&
-           metrics.horizontalAdvance(QLatin1Char('0')) == width &&
-           metrics.horizontalAdvance(QLatin1Char(' ')) == width;
+    const qreal width = metrics.horizontalAdvance(u'i');
+    const auto same = [&metrics, width](QChar c) { return metrics.horizontalAdvance(c) == width; };
+    return width > 0 && same(u'W') && same(u'0') && same(u' ');
 }
 
 } // namespace
@@ -70,26 +33,22 @@ class tst_QtHost : public QObject {
 private slots:
     void init();
     void cleanup();
-    void postFromOtherThreadsArrivesInOrder();
-    void destroyHandsQueuedMessagesBack();
-    void quitEndsNestedPumpAndLoop();
-    void textRoundTrip();
+    void messagesAndTheLoop();
+    void textRoundTripAndSelection();
     void typedTextAsBytes();
-    void selectionInBytes();
-    void longLineEdits();
-    void listsAndChecks();
-    void answerer();
-    void helpViewerTopicsLinksAndClose();
-    void historyFollowsSearchesAndCopies();
-    void windowAndControls();
-    void menu();
-    void keyboardMouseAndCloseBox();
-    void groupBoxesHoldTheirControls();
-    void hostStyleDrawsTheSameArrows();
-    void proportionalFixedFontFallsBack();
+    void listsChecksAndAnswerer();
+    void helpViewerAndHistory();
+    void windowControlsAndStyle();
+    void menuKeysAndCloseBox();
 
 private:
     QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
+    // The control's text as the dialog reads it, into a buffer of size bytes.
+    QByteArray text(int id = 1015, std::uint32_t size = 4096) const
+    {
+        std::vector<char> buffer(size);
+        return QByteArray(buffer.data(), host_->GetControlText(dialog_, id, buffer.data(), size));
+    }
 
     // True if exactly one command went out of the window since the last call, and it was id.
     bool sentOnly(int id)
@@ -104,7 +63,6 @@ private:
     std::unique_ptr<RecordingObject> object_;
     DialogWindow* window_ = nullptr;
     std::unique_ptr<QSignalSpy> commands_;
-    // The test client's window, made for each test.
     window::WindowHandle dialog_ = window::kNoWindow;
 };
 
@@ -132,62 +90,52 @@ void tst_QtHost::cleanup()
     host_.reset();
 }
 
-void tst_QtHost::postFromOtherThreadsArrivesInOrder()
+// Posts from three threads arrive each in its order; a destroyed window's queued messages come
+// back to its object, never to a handler; a quit request leaves the nested pump undispatched and
+// ends the outer loop at once with the first request's code.
+void tst_QtHost::messagesAndTheLoop()
 {
-    RecordingObject object;
-    const window::WindowHandle window = host_->CreatePlainWindow("test", &object);
+    RecordingObject first, second;
+    const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
+    const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
     constexpr int kPerThread = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
-        threads.emplace_back([this, window, t] {
+        threads.emplace_back([this, b, t] {
             for (int i = 0; i < kPerThread; ++i) {
-                host_->PostMessage(window, kTestMessage, window::WParam(t), window::LParam(i));
+                host_->PostMessage(b, kTestMessage, window::WParam(t), window::LParam(i));
             }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
-    QTRY_COMPARE(object.count(kTestMessage), 3 * kPerThread);
+    QTRY_COMPARE(second.count(kTestMessage), 3 * kPerThread);
     int next[3] = {0, 0, 0};
-    for (const RecordingObject::Received& r : object.received) {
+    for (const RecordingObject::Received& r : second.received) {
         if (r.message == kTestMessage) {
             QCOMPARE(r.lParam, window::LParam(next[r.wParam]++));
         }
     }
     QCOMPARE(host_->QueuedMessages(), std::size_t(0));
-    host_->DestroyWindow(window);
-}
 
-void tst_QtHost::destroyHandsQueuedMessagesBack()
-{
-    RecordingObject first;
-    RecordingObject second;
-    const window::WindowHandle a = host_->CreatePlainWindow("a", &first);
-    const window::WindowHandle b = host_->CreatePlainWindow("b", &second);
-    QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11));
-    QVERIFY(host_->PostMessage(b, kTestMessage, 2, 22));
-    QVERIFY(host_->PostMessage(a, kTestMessage, 3, 33));
+    QVERIFY(host_->PostMessage(a, kTestMessage, 1, 11) &&
+            host_->PostMessage(b, kTestMessage, 2, 22) &&
+            host_->PostMessage(a, kTestMessage, 3, 33));
     host_->DestroyWindow(a);
-    // The destroyed window's messages come back to its object, never to a handler.
     QCOMPARE(first.undelivered.size(), std::size_t(2));
     QCOMPARE(first.undelivered[0].lParam, window::LParam(11));
     QCOMPARE(first.undelivered[1].lParam, window::LParam(33));
-    QTRY_COMPARE(second.count(kTestMessage), 1);
+    QTRY_COMPARE(second.count(kTestMessage), 3 * kPerThread + 1);
     QTest::qWait(0);
     QCOMPARE(first.count(kTestMessage), 0);
     host_->DestroyWindow(b);
-}
 
-void tst_QtHost::quitEndsNestedPumpAndLoop()
-{
     std::thread([this] { host_->PostMessage(dialog_, kTestMessage, 0, 5); }).join();
     while (object_->count(kTestMessage) == 0) {
         QVERIFY(host_->PumpMessage());
     }
     std::thread([this] { host_->PostQuit(7); }).join();
-    // The nested pump dispatches nothing and leaves the request to the outer loop, which
-    // ends at once with the first request's code.
     QVERIFY(!host_->PumpMessage());
     host_->PostQuit(3);
     QCOMPARE(host_->RunMessageLoop(), 7);
@@ -196,7 +144,7 @@ void tst_QtHost::quitEndsNestedPumpAndLoop()
 // Texts set go to the widgets and come back byte for byte and measured alike, CR LF shown as
 // line breaks, not as stray characters; a short buffer gets the text cut and terminated, and
 // nothing past it written.
-void tst_QtHost::textRoundTrip()
+void tst_QtHost::textRoundTripAndSelection()
 {
     const struct {
         int id;
@@ -219,16 +167,14 @@ void tst_QtHost::textRoundTrip()
                 {213, "/tmp/prog.onyx2", 1}};
     for (const auto& row : rows) {
         host_->SetControlText(dialog_, row.id, row.bytes.constData());
-        QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, row.id)), row.bytes);
+        QCOMPARE(text(row.id), row.bytes);
         QCOMPARE(host_->GetControlTextLength(dialog_, row.id), std::uint32_t(row.bytes.size()));
-        QWidget* widget = host_->dialogWindow(dialog_)->control(row.id);
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(window_->control(row.id))) {
             QCOMPARE(edit->blockCount(), row.lines);
             QVERIFY(!edit->toPlainText().contains(QLatin1Char('\r')));
         }
         host_->SetControlText(dialog_, row.id, "0123456789");
-        char buffer[8];
-        std::memset(buffer, 'x', sizeof buffer);
+        char buffer[] = "xxxxxxxx";
         QCOMPARE(host_->GetControlText(dialog_, row.id, buffer, 5), std::uint32_t(4));
         QCOMPARE(QByteArray(buffer), QByteArray("0123"));
         QCOMPARE(buffer[5], 'x');
@@ -236,64 +182,25 @@ void tst_QtHost::textRoundTrip()
         QCOMPARE(host_->GetControlText(dialog_, 4711, buffer, sizeof buffer), std::uint32_t(0));
         QCOMPARE(buffer[0], '\0');
     }
-}
 
-// What the editor holds after typing, as the dialog reads it: document breaks as the text's
-// own line ends, long lines and short ones alike; a character the text's encoding cannot
-// hold as '?'. A length query followed by an edit never hands out the text it measured.
-void tst_QtHost::typedTextAsBytes()
-{
-    const auto read = [this] {
-        const std::uint32_t length = host_->GetControlTextLength(dialog_, 1015);
-        const QByteArray bytes = QByteArray::fromStdString(Text(*host_, dialog_, 1015, 1 << 16));
-        return length == std::uint32_t(bytes.size()) ? bytes : QByteArray("length differs");
-    };
-
-    host_->SetControlText(dialog_, 1015, "task main\r\n");
-    editor()->moveCursor(QTextCursor::End);
-    const QString line = QStringLiteral("a long line of script text, well past a few characters");
-    editor()->insertPlainText(line + QChar(QChar::LineSeparator) + QStringLiteral("x\ny") +
-                              QChar(QChar::ParagraphSeparator) +
-                              QStringLiteral("\u00e9\U0001F600"));
-    QCOMPARE(read(), "task main\r\n" + line.toUtf8() + "\r\nx\r\ny\r\n\xc3\xa9\xf0\x9f\x98\x80");
-
-    host_->SetControlText(dialog_, 1015, "Gr\xfc\xdf\n"); // not UTF-8: one byte a character
-    editor()->moveCursor(QTextCursor::End);
-    editor()->insertPlainText(QStringLiteral("\u00e9\u20ac"));
-    QCOMPARE(read(), QByteArray("Gr\xfc\xdf\n\xe9?"));
-
-    host_->SetControlText(dialog_, 1015, "measured");
-    QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(8));
-    editor()->moveCursor(QTextCursor::End);
-    editor()->insertPlainText(QStringLiteral(" then typed"));
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)),
-             QByteArray("measured then typed"));
-    QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(19));
-    host_->SetControlText(dialog_, 1015, "set anew");
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015)), QByteArray("set anew"));
-}
-
-// Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
-// the end and minus one are the end.
-void tst_QtHost::selectionInBytes()
-{
+    // Offsets count bytes of the text as the dialog reads it, as a translation error's do; past
+    // the end and minus one are the end.
     const struct {
         QByteArray bytes;
         int offset;
         int before; // characters before the caret
-    } rows[] = {{"ab\r\ncd", 5, 4},
-                {"\xc3\xa4\xc3\xb6x", 4, 2},
-                {"\xe4\xf6x", 2, 2},
-                {"abc", 99, 3},
-                {"abc", -1, 3},
-                {QByteArray(2500, 'a'), 1500, 1024 + 1 + 476}}; // past a row of a long line
-    for (const auto& row : rows) {
+    } selections[] = {{"ab\r\ncd", 5, 4},
+                      {"\xc3\xa4\xc3\xb6x", 4, 2},
+                      {"\xe4\xf6x", 2, 2},
+                      {"abc", 99, 3},
+                      {"abc", -1, 3},
+                      {QByteArray(2500, 'a'), 1500, 1024 + 1 + 476}}; // past a row of a long line
+    for (const auto& row : selections) {
         host_->SetControlText(dialog_, 1015, row.bytes.constData());
         host_->SetEditSelection(dialog_, 1015, row.offset, row.offset);
         QCOMPARE(editor()->textCursor().position(), row.before);
         QVERIFY(!editor()->textCursor().hasSelection());
-        std::int32_t start = -5;
-        std::int32_t end = -5;
+        std::int32_t start = -5, end = -5;
         host_->GetEditSelection(dialog_, 1015, &start, &end);
         const qsizetype expected =
             row.offset < 0 || row.offset > row.bytes.size() ? row.bytes.size() : row.offset;
@@ -301,13 +208,39 @@ void tst_QtHost::selectionInBytes()
     }
 }
 
+// What the editor holds after typing, as the dialog reads it: document breaks as the text's
+// own line ends, long lines and short ones alike; a character the text's encoding cannot
+// hold as '?'. A length query followed by an edit never hands out the text it measured.
 // The rows of a long line are not line breaks of the text: Enter and pasted lines are, a
 // deleted row break takes nothing from the text, and Undo brings a row break back as a row.
-void tst_QtHost::longLineEdits()
+void tst_QtHost::typedTextAsBytes()
 {
-    const QByteArray line(2500, 'a');
-    host_->SetControlText(dialog_, 1015, line + "\r\nz");
-    const auto bytes = [this] { return QByteArray::fromStdString(Text(*host_, dialog_, 1015)); };
+    const auto typed = [this](const char* before, const QString& typing) {
+        host_->SetControlText(dialog_, 1015, before);
+        editor()->moveCursor(QTextCursor::End);
+        editor()->insertPlainText(typing);
+        const std::uint32_t length = host_->GetControlTextLength(dialog_, 1015);
+        const QByteArray bytes = text(1015, 1 << 16);
+        return length == std::uint32_t(bytes.size()) ? bytes : QByteArray("length differs");
+    };
+    const QString line = u"a long line of script text, well past a few characters"_s;
+    QCOMPARE(typed("task main\r\n", line + QChar(QChar::LineSeparator) + u"x\ny"_s +
+                                        QChar(QChar::ParagraphSeparator) + u"\u00e9\U0001F600"_s),
+             "task main\r\n" + line.toUtf8() + "\r\nx\r\ny\r\n\xc3\xa9\xf0\x9f\x98\x80");
+    // Not UTF-8: one byte a character.
+    QCOMPARE(typed("Gr\xfc\xdf\n", u"\u00e9\u20ac"_s), QByteArray("Gr\xfc\xdf\n\xe9?"));
+
+    host_->SetControlText(dialog_, 1015, "measured");
+    QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(8));
+    editor()->moveCursor(QTextCursor::End);
+    editor()->insertPlainText(u" then typed"_s);
+    QCOMPARE(text(), QByteArray("measured then typed"));
+    QCOMPARE(host_->GetControlTextLength(dialog_, 1015), std::uint32_t(19));
+    host_->SetControlText(dialog_, 1015, "set anew");
+    QCOMPARE(text(), QByteArray("set anew"));
+
+    const QByteArray longLine(2500, 'a');
+    host_->SetControlText(dialog_, 1015, longLine + "\r\nz");
     const auto placeAt = [this](int block, int offset) {
         QTextCursor cursor(editor()->document());
         cursor.setPosition(editor()->document()->findBlockByNumber(block).position() + offset);
@@ -316,22 +249,20 @@ void tst_QtHost::longLineEdits()
     editor()->setFocus();
     placeAt(1, 0);
     QTest::keyClick(editor(), Qt::Key_Return);
-    QCOMPARE(bytes(), line.left(1024) + "\r\n" + line.mid(1024) + "\r\nz");
+    QCOMPARE(text(), longLine.left(1024) + "\r\n" + longLine.mid(1024) + "\r\nz");
     editor()->undo();
-    QCOMPARE(bytes(), line + "\r\nz");
-
+    QCOMPARE(text(), longLine + "\r\nz");
     placeAt(1, 0);
     QTest::keyClick(editor(), Qt::Key_Backspace);
     QCOMPARE(editor()->blockCount(), 3);
-    QCOMPARE(bytes(), line + "\r\nz");
+    QCOMPARE(text(), longLine + "\r\nz");
     editor()->undo();
     QCOMPARE(editor()->blockCount(), 4);
-    QCOMPARE(bytes(), line + "\r\nz");
-
-    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    QCOMPARE(text(), longLine + "\r\nz");
+    QApplication::clipboard()->setText(u"x\ny"_s);
     placeAt(2, 1);
     editor()->paste();
-    QCOMPARE(bytes(), line.left(2049) + "x\r\ny" + line.mid(2049) + "\r\nz");
+    QCOMPARE(text(), longLine.left(2049) + "x\r\ny" + longLine.mid(2049) + "\r\nz");
 
     // A text of megabytes goes into the editor in pieces, and comes back whole.
     QByteArray big;
@@ -339,10 +270,10 @@ void tst_QtHost::longLineEdits()
         big += QByteArray(i % 3000, char('a' + i % 26)) + (i % 2 ? "\r\n" : "\n");
     }
     host_->SetControlText(dialog_, 1015, big.constData());
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 1015, big.size() + 1)), big);
+    QCOMPARE(text(1015, big.size() + 1), big);
 }
 
-void tst_QtHost::listsAndChecks()
+void tst_QtHost::listsChecksAndAnswerer()
 {
     QCOMPARE(host_->ListAdd(dialog_, 208, "Rover"), 0);
     QCOMPARE(host_->ListAdd(dialog_, 208, "Onyx2"), 1);
@@ -350,7 +281,7 @@ void tst_QtHost::listsAndChecks()
     // Unlike a Qt combo box, a drop-down list selects nothing by itself.
     QCOMPARE(host_->ListSelection(dialog_, 208), -1);
     host_->ListSelect(dialog_, 208, 1);
-    QCOMPARE(QByteArray::fromStdString(Text(*host_, dialog_, 208)), QByteArray("Onyx2"));
+    QCOMPARE(text(208), QByteArray("Onyx2"));
     host_->ListSelect(dialog_, 208, 5);
     QCOMPARE(host_->ListSelection(dialog_, 208), -1);
     QCOMPARE(host_->ListAdd(dialog_, 4711, "x"), -1);
@@ -364,27 +295,21 @@ void tst_QtHost::listsAndChecks()
             !host_->IsChecked(dialog_, 220));
     host_->SetCheck(dialog_, 210, true);
     QVERIFY(host_->IsChecked(dialog_, 210));
-}
 
-void tst_QtHost::answerer()
-{
     qt_test::ScriptedAnswerer answerer;
     host_->SetAnswerer(&answerer);
     char path[16] = "keep";
-    window::FileDialogRequest request;
-    request.path = path;
-    request.size = sizeof path;
-    answerer.QueueFile(QStringLiteral("/tmp/0123456789")); // 15 bytes and the terminator
+    window::FileDialogRequest request{.path = path, .size = sizeof path};
+    answerer.files << u"/tmp/0123456789"_s; // 15 bytes and the terminator
     QVERIFY(host_->ChooseOpenFile(request));
     QCOMPARE(QByteArray(path), QByteArray("/tmp/0123456789"));
-    std::strcpy(path, "keep");
+    qstrcpy(path, "keep");
     // Cut, it would name another file; cancelled, there is none.
-    answerer.QueueFile(QStringLiteral("/tmp/0123456789a"));
-    QVERIFY(!host_->ChooseOpenFile(request));
-    QVERIFY(!host_->ChooseSaveFile(request));
+    answerer.files << u"/tmp/0123456789a"_s;
+    QVERIFY(!host_->ChooseOpenFile(request) && !host_->ChooseSaveFile(request));
     QCOMPARE(QByteArray(path), QByteArray("keep"));
     QCOMPARE(answerer.fileDialogs.back().kind, ui::Answerer::FileDialogKind::Save);
-    QCOMPARE(answerer.fileDialogs.back().initialName, QStringLiteral("keep"));
+    QCOMPARE(answerer.fileDialogs.back().initialName, u"keep"_s);
 
     // Without an injected answerer the real modal box asks; a timer presses No.
     host_->SetAnswerer(nullptr);
@@ -401,18 +326,17 @@ void tst_QtHost::answerer()
     });
     timer.start(10);
     QVERIFY(!host_->AskYesNo(dialog_, "Status: no tower.\r\nUse Trouble Shooter?", "Diagnostics"));
-    QCOMPARE(text, QStringLiteral("Status: no tower.\nUse Trouble Shooter?"));
+    QCOMPARE(text, u"Status: no tower.\nUse Trouble Shooter?"_s);
     QCOMPARE(owner, static_cast<QWidget*>(host_->dialogWindow(dialog_)));
 }
 
 // The help viewer opens the help file, shows the topic of the jump macro alone, sends command
 // links to the Trouble Shooter's hidden window and counts its closing as the close command.
-void tst_QtHost::helpViewerTopicsLinksAndClose()
+void tst_QtHost::helpViewerAndHistory()
 {
-    ui::QtHost& host = *host_;
     RecordingObject link;
-    const window::WindowHandle owner = host.CreatePlainWindow("trbl_wnd", &link);
-    QtHelpViewer& viewer = host.helpViewer();
+    const window::WindowHandle owner = host_->CreatePlainWindow("trbl_wnd", &link);
+    QtHelpViewer& viewer = host_->helpViewer();
     QVERIFY(viewer.OpenFile(owner, "missing.hlp") == 0 && viewer.OpenFile(owner, "") == 0);
     QVERIFY(!viewer.IsOpen());
     QCOMPARE(viewer.OpenFile(owner, HARBOR_SOURCE_DIR "/resources/help/shooter.hlp"), 1);
@@ -426,20 +350,20 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     QVERIFY(viewer.window() == nullptr || !viewer.window()->isVisible());
 
     QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_not_alive"))"), 1);
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_not_alive"));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_not_alive"_s);
     QCOMPARE(shown.count(), 1);
     QVERIFY(viewer.window()->isVisible());
     // The topic alone is shown, not the whole file.
     const QString text = viewer.browser()->toPlainText();
-    QVERIFY2(text.contains(QStringLiteral("brick"), Qt::CaseInsensitive), qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("COM port is used by a serial mouse")));
-    QVERIFY(viewer.browser()->toHtml().contains(QLatin1String("href=\"cmd:")));
+    QVERIFY2(text.contains(u"brick"_s, Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(!text.contains(u"COM port is used by a serial mouse"_s));
+    QVERIFY(viewer.browser()->toHtml().contains("href=\"cmd:"_L1));
 
     // A topic link stays in the viewer; an unknown one changes nothing.
-    viewer.FollowLink(QUrl(QStringLiteral("#Onyx_ok")));
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
-    viewer.FollowLink(QUrl(QStringLiteral("#No_such_topic")));
-    QCOMPARE(viewer.currentTopic(), QStringLiteral("Onyx_ok"));
+    viewer.FollowLink(QUrl(u"#Onyx_ok"_s));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_ok"_s);
+    viewer.FollowLink(QUrl(u"#No_such_topic"_s));
+    QCOMPARE(viewer.currentTopic(), u"Onyx_ok"_s);
     // A command link goes to the owner as its command, with the argument after "?".
     for (const char* href : {"cmd:2002", "cmd:2004?3", "cmd:2006?-1"}) {
         viewer.FollowLink(QUrl(QString::fromLatin1(href)));
@@ -447,7 +371,7 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     // Closing the viewer is its close command, sent once; what still arrives from the
     // viewer's side goes nowhere, and the window stays closed.
     QVERIFY(viewer.window()->close());
-    viewer.FollowLink(QUrl(QStringLiteral("cmd:2002")));
+    viewer.FollowLink(QUrl(u"cmd:2002"_s));
     QCOMPARE(viewer.RunMacro(owner, "shooter.hlp", R"(JI("shooter.hlp","Onyx_ok"))"), 0);
     QVERIFY(!viewer.window()->isVisible());
     QTRY_COMPARE(link.count(window::kMsgCommand), 4);
@@ -461,13 +385,9 @@ void tst_QtHost::helpViewerTopicsLinksAndClose()
     QCOMPARE(sent, (QList<QPair<int, int>>{{2002, 0}, {2004, 3}, {2006, -1}, {2000, 0}}));
     QCOMPARE(viewer.Quit(owner, "shooter.hlp"), 1);
     QVERIFY(!viewer.IsOpen());
-    host.DestroyWindow(owner);
-}
+    host_->DestroyWindow(owner);
 
-// The History window: the session's record in a view that follows it, searched, selected and
-// copied.
-void tst_QtHost::historyFollowsSearchesAndCopies()
-{
+    // The History window: the session's record in a view that follows it, searched and copied.
     session::SessionRecord record;
     record.FixTime();
     record.Status("Opened \\\\.\\KIVOTOWER1, Onyx2 brick");
@@ -489,7 +409,7 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     QScrollBar* bar = view->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(window.countLabel()->text(), QStringLiteral("204 entries, 0 older dropped"));
+    QCOMPARE(window.countLabel()->text(), u"204 entries, 0 older dropped"_s);
     // Scrolled up to read, a person is not pulled away by the next entry.
     bar->setValue(0);
     record.Beep();
@@ -497,12 +417,12 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     QCOMPARE(bar->value(), 0);
 
     // Search from the top, then the next one, then round again.
-    window.searchField()->setText(QStringLiteral("tested ok"));
+    window.searchField()->setText(u"tested ok"_s);
     for (int found : {2, 203, 2}) {
         QVERIFY(window.findNext());
         QCOMPARE(view->textCursor().blockNumber(), found);
     }
-    window.searchField()->setText(QStringLiteral("nowhere"));
+    window.searchField()->setText(u"nowhere"_s);
     QVERIFY(!window.findNext());
 
     // Any range copies as it reads.
@@ -513,14 +433,14 @@ void tst_QtHost::historyFollowsSearchesAndCopies()
     view->setTextCursor(range);
     window.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("     0.000  > Test\n     0.000  status: Tested OK"));
+             u"     0.000  > Test\n     0.000  status: Tested OK"_s);
 }
 
-void tst_QtHost::windowAndControls()
+void tst_QtHost::windowControlsAndStyle()
 {
     DialogWindow& window = *window_;
-    QCOMPARE(window.title(), QStringLiteral("Tessel Test Client"));
-    // 372 by 289 dialog units of the dialog font; minimise box only, fixed size.
+    QCOMPARE(window.title(), u"Tessel Test Client"_s);
+    // 372 by 289 dialog units of the dialog font.
     QCOMPARE(window.centralWidget()->size(), QSize(window.pixelsX(372), window.pixelsY(289)));
     QVERIFY(window.pixelsX(372) > 372 && window.pixelsY(289) > 289);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -543,16 +463,9 @@ void tst_QtHost::windowAndControls()
         QWidget* widget = window.control(spec.id);
         QVERIFY2(widget != nullptr, row);
         QVERIFY2(widget->inherits(classes[int(spec.kind)]), row);
-        QString caption;
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            caption = button->text();
-            QVERIFY2(!button->isChecked(), row);
-        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            caption = line->text();
-        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-            caption = edit->toPlainText();
-        }
-        QCOMPARE(caption, QString::fromLatin1(spec.caption));
+        const char* caption = widget->inherits("QPlainTextEdit") ? "plainText" : "text";
+        QCOMPARE(widget->property(caption).toString(), QString::fromLatin1(spec.caption));
+        QVERIFY2(!widget->property("checked").toBool(), row);
         const bool visible = !(spec.style & window::StyleHidden);
         QVERIFY2(widget->isEnabled() != bool(spec.style & window::StyleDisabled) &&
                      widget->isVisible() == visible && widget->isHidden() != visible,
@@ -563,7 +476,6 @@ void tst_QtHost::windowAndControls()
         }
     }
     QCOMPARE(ids.size(), 26);
-    // Every control inside the client area, none over another.
     auto area = [&window](int id) {
         QWidget* control = window.control(id);
         return QRect(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
@@ -572,12 +484,10 @@ void tst_QtHost::windowAndControls()
         QVERIFY2(window.centralWidget()->rect().contains(area(a)), QByteArray::number(a));
         for (int b : ids) {
             QVERIFY2(a == b || !area(a).intersects(area(b)),
-                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(a).arg(b)));
+                     qPrintable(u"controls %1 and %2 overlap"_s.arg(a).arg(b)));
         }
     }
 
-    // A monospace, unwrapped script editor with both scroll bars; a read-only status box
-    // that scrolls vertically only.
     auto* editor = qobject_cast<QPlainTextEdit*>(window.control(1015));
     auto* status = qobject_cast<QPlainTextEdit*>(window.control(1003));
     QVERIFY(!editor->isReadOnly() && status->isReadOnly());
@@ -587,11 +497,56 @@ void tst_QtHost::windowAndControls()
     QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(status->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(status->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // "Download" and "Range" are titled frames with their controls inside, below the title; the
+    // hidden Receive box below the range frame is not in it.
+    const QList<QPair<QString, QList<int>>> frames = {{u"Download"_s, {210, 223}},
+                                                      {u"Range"_s, {218, 219, 220}}};
+    for (const auto& [title, members] : frames) {
+        auto* box = qobject_cast<QGroupBox*>(window_->control(members.first())->parentWidget());
+        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        for (int id : members) {
+            const QRect place = window_->control(id)->geometry();
+            QVERIFY2(window_->control(id)->parentWidget() == box &&
+                         box->contentsRect().contains(place) && place.top() > label.bottom(),
+                     qPrintable(u"%1 in %2"_s.arg(id).arg(title)));
+        }
+    }
+    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
+
+    // The host style only puts off loading the menu bar's overflow arrows: once painted, they are
+    // the base style's own, pixel for pixel; every other icon is the base style's at once. A system
+    // whose fixed font is not monospaced in fact still gets a script font that is.
+    ui::HostStyle host(u"fusion"_s);
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
+    }
+
+    QFont proportional(u"sans-serif"_s);
+    proportional.setStyleHint(QFont::SansSerif);
+    if (Monospaced(proportional)) {
+        QSKIP("the system has no proportional font");
+    }
+    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Monospaced(fixed)) {
+        QCOMPARE(ui::MonospacedFont(fixed), fixed);
+    }
 }
 
 // The menu bar holds the template's menus and items in order, each with an access key of its
 // own, sending its id; a greyed item sends nothing, yet is wired for when the dialog enables it.
-void tst_QtHost::menu()
+void tst_QtHost::menuKeysAndCloseBox()
 {
     const auto key = [](const QString& text) {
         const int amp = text.indexOf(QLatin1Char('&'));
@@ -629,40 +584,34 @@ void tst_QtHost::menu()
             QVERIFY(sentOnly(item.id));
         }
     }
-}
 
-// Tab leaves the script editor for the next control, as in any dialog, and Ctrl+Tab types a
-// tab; the File menu's shortcuts send their commands. A check box is toggled before its
-// command goes out. Escape and the close box send Cancel; the dialog decides, so the window
-// stays.
-void tst_QtHost::keyboardMouseAndCloseBox()
-{
+    // Tab leaves the script editor, as in any dialog, and Ctrl+Tab types a tab. A check box is
+    // toggled before its command goes out. Escape and the close box send Cancel; the dialog
+    // decides, so the window stays.
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
-    auto* editor = qobject_cast<QPlainTextEdit*>(window_->control(1015));
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
-    QCOMPARE(QApplication::focusWidget(), editor);
+    editor()->setFocus();
+    QTest::keyClick(editor(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(editor()->toPlainText(), u"\t"_s);
+    QCOMPARE(QApplication::focusWidget(), editor());
     // The controls in the template's order, the disabled range buttons left out.
     for (int id : {208, 209, 210, 223}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->control(id));
     }
-    QCOMPARE(editor->toPlainText(), QStringLiteral("\t"));
+    QCOMPARE(editor()->toPlainText(), u"\t"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window_->control(210));
     commands_->clear();
     const QList<QPair<QKeySequence, int>> shortcuts = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), int(ui::IdFileNew)},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), int(ui::IdFileOpen)},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), int(ui::IdFileSave)},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), int(ui::IdFileSaveAs)},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), int(ui::IdFileExit)},
-    };
+        {Qt::CTRL | Qt::Key_N, ui::IdFileNew},
+        {Qt::CTRL | Qt::Key_O, ui::IdFileOpen},
+        {Qt::CTRL | Qt::Key_S, ui::IdFileSave},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, ui::IdFileSaveAs},
+        {Qt::CTRL | Qt::Key_Q, ui::IdFileExit}};
     for (const auto& [keys, id] : shortcuts) {
         QCOMPARE(window_->menuAction(id)->shortcut(), keys);
-        editor->setFocus();
+        editor()->setFocus();
         QTest::keySequence(window_, keys);
         QVERIFY2(sentOnly(id), qPrintable(keys.toString()));
     }
@@ -673,68 +622,12 @@ void tst_QtHost::keyboardMouseAndCloseBox()
             [&](int id) { checkedWhenSent = id == 223 && autoRun->isChecked(); });
     QTest::mouseClick(autoRun, Qt::LeftButton, {}, QPoint(4, autoRun->height() / 2));
     QVERIFY(autoRun->isChecked() && checkedWhenSent && sentOnly(223));
-    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(editor(), Qt::Key_Escape);
     QVERIFY(sentOnly(window::kIdCancel));
     QVERIFY(!window_->close());
     QVERIFY(window_->isVisible() && sentOnly(window::kIdCancel));
     window_->allowClose();
     QVERIFY(window_->close());
-}
-
-// "Download" and "Range" are titled frames with their controls inside, below the title; the
-// hidden Receive box below the range frame is not in it.
-void tst_QtHost::groupBoxesHoldTheirControls()
-{
-    const QList<QPair<QString, QList<int>>> frames = {
-        {QStringLiteral("Download"), {210, 223}},
-        {QStringLiteral("Range"), {218, 219, 220}},
-    };
-    for (const auto& [title, ids] : frames) {
-        auto* box = qobject_cast<QGroupBox*>(window_->control(ids.first())->parentWidget());
-        QVERIFY2(box != nullptr && box->title() == title && !box->isFlat(), qPrintable(title));
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                         QStyle::SC_GroupBoxLabel, box);
-        for (int id : ids) {
-            const QRect place = window_->control(id)->geometry();
-            QVERIFY2(window_->control(id)->parentWidget() == box &&
-                         box->contentsRect().contains(place) && place.top() > label.bottom(),
-                     qPrintable(QStringLiteral("%1 in %2").arg(id).arg(title)));
-        }
-    }
-    QVERIFY(qobject_cast<QGroupBox*>(window_->control(224)->parentWidget()) == nullptr);
-}
-
-// The host style only puts off loading the menu bar's overflow arrows: once painted, they are
-// the base style's own, pixel for pixel; every other icon is the base style's at once.
-void tst_QtHost::hostStyleDrawsTheSameArrows()
-{
-    ui::HostStyle host(QStringLiteral("fusion"));
-    for (QStyle::StandardPixmap which :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
-          QStyle::SP_DialogOkButton}) {
-        const QImage drawn = host.standardIcon(which).pixmap(QSize(16, 16)).toImage();
-        QVERIFY(!drawn.isNull());
-        QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
-    }
-}
-
-// A system whose fixed font is not monospaced in fact still gets a script font that is.
-void tst_QtHost::proportionalFixedFontFallsBack()
-{
-    QFont proportional(QStringLiteral("sans-serif"));
-    proportional.setStyleHint(QFont::SansSerif);
-    if (Monospaced(proportional)) {
-        QSKIP("the system has no proportional font");
-    }
-    QVERIFY(Monospaced(ui::MonospacedFont(proportional)));
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (Monospaced(fixed)) {
-        QCOMPARE(ui::MonospacedFont(fixed), fixed);
-    }
 }
 
 QTEST_MAIN(tst_QtHost)
