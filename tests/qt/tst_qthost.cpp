@@ -25,6 +25,20 @@ bool Monospaced(const QFont& font)
     return width > 0 && same(u'W') && same(u'0') && same(u' ');
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints_ += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
+
 } // namespace
 
 class tst_QtHost : public QObject {
@@ -40,6 +54,7 @@ private slots:
     void helpViewerAndHistory();
     void windowControlsAndStyle();
     void menuKeysAndCloseBox();
+    void progressBurstPaintsOnce();
 
 private:
     QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(window_->control(1015)); }
@@ -532,6 +547,27 @@ void tst_QtHost::windowControlsAndStyle()
         QCOMPARE(drawn, host.baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage());
     }
 
+    // The host style's group box: its title on the frame's top line, the line left out behind
+    // it, the contents below it.
+    QGroupBox box(u"Range"_s);
+    box.setStyle(&host);
+    box.resize(120, 60);
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const auto part = [&](QStyle::SubControl sc) {
+        return host.subControlRect(QStyle::CC_GroupBox, &option, sc, &box);
+    };
+    const QRect frame = part(QStyle::SC_GroupBoxFrame), title = part(QStyle::SC_GroupBoxLabel);
+    QVERIFY(title.top() == 0 && qAbs(frame.top() - title.center().y()) <= 1);
+    QVERIFY(title.left() > frame.left() &&
+            part(QStyle::SC_GroupBoxContents).top() > title.bottom());
+    const QImage drawn = box.grab().toImage();
+    const QRgb background = drawn.pixel(frame.center());
+    QVERIFY(drawn.pixel(frame.right() - 8, frame.top()) != background);
+    QCOMPARE(drawn.pixel(title.left() + 1, frame.top()), background);
+
     QFont proportional(u"sans-serif"_s);
     proportional.setStyleHint(QFont::SansSerif);
     if (Monospaced(proportional)) {
@@ -542,6 +578,28 @@ void tst_QtHost::windowControlsAndStyle()
     if (Monospaced(fixed)) {
         QCOMPARE(ui::MonospacedFont(fixed), fixed);
     }
+}
+
+// Reports that come in a burst, as queued calls of the dialog's thread do, paint the progress
+// bar once, when the loop next turns, not once each.
+void tst_QtHost::progressBurstPaintsOnce()
+{
+    host_->ShowProgress(dialog_, ui::IdStatusBox, 0, 1000);
+    auto* bar = window_->findChild<QProgressBar*>();
+    QVERIFY(bar != nullptr);
+    QTRY_VERIFY(bar->isVisible());
+    QTest::qWait(20);
+    int paints = 0;
+    PaintCounter counter(paints);
+    bar->installEventFilter(&counter);
+    for (int done = 1; done <= 500; ++done) {
+        host_->ShowProgress(dialog_, ui::IdStatusBox, done, 1000);
+    }
+    QCOMPARE(paints, 0);
+    QTRY_COMPARE(paints, 1);
+    QCOMPARE(bar->value(), 500);
+    host_->ShowProgress(dialog_, ui::IdStatusBox, 0, 0);
+    QVERIFY(window_->findChild<QProgressBar*>() == nullptr);
 }
 
 // The menu bar holds the template's menus and items in order, each with an access key of its
