@@ -318,7 +318,6 @@ void Lexer::include(const Directive& directive, std::int32_t offset, std::vector
     // Reserved as for the source: a header of thousands of lines grows no list step by step.
     std::vector<Token> raw;
     raw.reserve(texts_.back().size() + 16);
-    const std::size_t directivesBefore = directives_.size();
     try {
         scan(texts_.back(), offset, raw);
     } catch (Failure& failure) {
@@ -329,10 +328,90 @@ void Lexer::include(const Directive& directive, std::int32_t offset, std::vector
         throw;
     }
     // Room for every macro the header may define, made once.
-    macros_.reserve(macros_.size() + (directives_.size() - directivesBefore));
+    macros_.reserve(directives_.size());
     ++includeDepth_;
     expand(raw.data(), raw.size(), 0, out);
     --includeDepth_;
+}
+
+namespace {
+
+// Slots for count names, at most three quarters of them taken.
+std::size_t CapacityFor(std::size_t count)
+{
+    std::size_t capacity = 64;
+    while (count * 4 > capacity * 3) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+} // namespace
+
+void Lexer::MacroTable::reserve(std::size_t count)
+{
+    if (CapacityFor(count) > slots_.size()) {
+        rehash(CapacityFor(count));
+    }
+}
+
+std::size_t Lexer::MacroTable::probe(std::string_view name, std::size_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t free = slots_.size();
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.name.data() == nullptr) {
+            return free != slots_.size() ? free : i;
+        }
+        if (slot.macro == nullptr) {
+            free = free != slots_.size() ? free : i; // erased: reused by a new name
+        } else if (slot.hash == hash && slot.name == name) {
+            return i;
+        }
+    }
+}
+
+void Lexer::MacroTable::rehash(std::size_t capacity)
+{
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+        if (slot.macro != nullptr) {
+            slots_[probe(slot.name, slot.hash)] = slot;
+        }
+    }
+    taken_ = live_;
+}
+
+void Lexer::MacroTable::set(std::string_view name, const Macro* macro)
+{
+    if ((taken_ + 1) * 4 > slots_.size() * 3) {
+        // Erased slots go; the live names get twice the room they take.
+        rehash(CapacityFor(2 * (live_ + 1)));
+    }
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    Slot& slot = slots_[probe(name, hash)];
+    taken_ += slot.name.data() == nullptr ? 1 : 0;
+    live_ += slot.macro == nullptr ? 1 : 0;
+    slot = {hash, name, macro};
+}
+
+void Lexer::MacroTable::erase(std::string_view name)
+{
+    if (find(name) != nullptr) {
+        slots_[probe(name, std::hash<std::string_view>{}(name))].macro = nullptr;
+        --live_;
+    }
+}
+
+const Lexer::Macro* Lexer::MacroTable::find(std::string_view name) const
+{
+    if (slots_.empty()) {
+        return nullptr;
+    }
+    const Slot& slot = slots_[probe(name, std::hash<std::string_view>{}(name))];
+    return slot.macro != nullptr && slot.name == name ? slot.macro : nullptr;
 }
 
 // Long: one branch per directive and macro form, expanded in token order under the depth guard.
@@ -344,7 +423,7 @@ void Lexer::expand(const Token* tokens, std::size_t count, int macroDepth, std::
             const Directive& directive = directives_[t.index()];
             switch (directive.kind) {
             case Directive::Define:
-                macros_[directive.name] = &directive.macro;
+                macros_.set(directive.name, &directive.macro);
                 break;
             case Directive::Undef:
                 macros_.erase(directive.name);
@@ -355,15 +434,15 @@ void Lexer::expand(const Token* tokens, std::size_t count, int macroDepth, std::
             }
             continue;
         }
-        const auto found = t.kind() == Tok::Ident ? macros_.find(t.text()) : macros_.end();
-        if (found == macros_.end()) {
+        const Macro* found = t.kind() == Tok::Ident ? macros_.find(t.text()) : nullptr;
+        if (found == nullptr) {
             out.push_back(t);
             if (out.size() > limits_.maxTokens) {
                 Fail(kTranslationStack, t.offset, "too many tokens");
             }
             continue;
         }
-        const Macro& macro = *found->second;
+        const Macro& macro = *found;
         if (macro.functionLike && (i + 1 >= count || !tokens[i + 1].is("("))) {
             out.push_back(t); // the name alone is no use of the macro
             continue;

@@ -10,7 +10,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Translator.h"
@@ -83,6 +82,34 @@ private:
         std::vector<std::string_view> params;
         std::vector<Token> body;
     };
+    // Macros by name: open addressing over one array of slots that keep each name's hash, so
+    // that a lookup in a header of tens of thousands of names touches a slot, not a bucket, a
+    // node and the name's text in turn.
+    class MacroTable {
+    public:
+        // Room for count names in all, made at once.
+        void reserve(std::size_t count);
+        // Defines name, or defines it anew.
+        void set(std::string_view name, const Macro* macro);
+        void erase(std::string_view name);
+        // The macro of that name, or nullptr.
+        const Macro* find(std::string_view name) const;
+
+    private:
+        // Empty: no name. Erased: a name and no macro, so that probes go on past it.
+        struct Slot {
+            std::size_t hash = 0;
+            std::string_view name;
+            const Macro* macro = nullptr;
+        };
+        // The live slot of name, or else the slot a new one goes to.
+        std::size_t probe(std::string_view name, std::size_t hash) const;
+        void rehash(std::size_t capacity);
+
+        std::vector<Slot> slots_; // a power of two of them, at most three quarters taken
+        std::size_t taken_ = 0;   // live and erased
+        std::size_t live_ = 0;
+    };
     struct Directive {
         enum Kind { Define, Undef, Include } kind = Define;
         std::string_view name;
@@ -99,7 +126,7 @@ private:
     IncludeReader* includes_;
     std::deque<std::string> texts_;    // include texts; tokens point into them
     std::deque<Directive> directives_; // stable: tokens refer to them by index
-    std::unordered_map<std::string_view, const Macro*> macros_;
+    MacroTable macros_;
     int includeDepth_ = 0;
     long expansions_ = 0;
 };
