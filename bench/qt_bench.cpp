@@ -177,7 +177,7 @@ public:
     }
     bool busy() { return thread_.host().BusyShown(); }
     // Lets the window lay out and paint what it was given before anything is timed.
-    void settle()
+    void letItPaint()
     {
         QElapsedTimer clock;
         clock.start();
@@ -233,7 +233,7 @@ void BM_DownloadLongestStall(benchmark::State& state)
             return;
         }
         qobject_cast<QComboBox*>(w.control(ui::IdSourceList))->setCurrentIndex(ui::SourceListBin);
-        w.settle();
+        w.letItPaint();
         const LoopStall stall =
             MeasureLoopStall([&] { w.click(ui::IdDownload); },
                              [&] {
@@ -280,7 +280,7 @@ void BM_SlowCommandsLongestStall(benchmark::State& state)
                 w.click(ui::IdClosePort);
                 w.waitFor([&] { return w.status().startsWith(QStringLiteral("Closed")); });
             }
-            w.settle();
+            w.letItPaint();
             const QString end = QString::fromLatin1(ending);
             const LoopStall stall =
                 MeasureLoopStall([&] { w.click(id); },
