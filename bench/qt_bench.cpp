@@ -54,10 +54,10 @@ std::string SoundProgram(int count)
     return text;
 }
 
-// One megabyte of script-like lines of 63 characters and a line feed.
-std::string OneMiBOfText()
+// size bytes of script-like lines of 63 characters and a line feed.
+std::string ScriptLines(std::size_t size)
 {
-    std::string text(kEditorBytes, 'x');
+    std::string text(size, 'x');
     for (std::size_t i = 63; i < text.size(); i += 64)
         text[i] = '\n';
     return text;
@@ -305,7 +305,7 @@ void BM_ReadEditorText(benchmark::State& state)
         state.SkipWithError("the window did not open its port");
         return;
     }
-    const std::string text = OneMiBOfText();
+    const std::string text = ScriptLines(kEditorBytes);
     qobject_cast<QPlainTextEdit*>(w.control(ui::IdEditor))
         ->setPlainText(QString::fromStdString(text));
     for (auto _ : state) {
@@ -330,76 +330,59 @@ void BM_ReadEditorText(benchmark::State& state)
 // the figures compare the work and not the allocator's two ways.
 constexpr std::size_t kBaseBytes = 1 << 20;
 
-std::string ScriptLines(std::size_t size)
+// A linear-cost row: the window with its port open and a script of the row's multiple of the
+// base; run times the row's work with them; the bytes a second and the size are reported.
+template <class Run> void ScaledRow(benchmark::State& state, Run run)
 {
-    std::string text(size, 'x');
-    for (std::size_t i = 63; i < text.size(); i += 64) {
-        text[i] = '\n';
+    Window w;
+    if (!w.create()) {
+        state.SkipWithError("the window did not open its port");
+        return;
     }
-    return text;
+    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
+    run(w, text);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    w.settle();
 }
 
 void BM_OpenScaled(benchmark::State& state)
 {
-    Window w;
-    if (!w.create()) {
-        state.SkipWithError("the window did not open its port");
-        return;
-    }
-    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
-    const std::string path = w.folder.write("scaled.onyx2", text);
-    for (auto _ : state) {
-        w.dialog.OpenScriptFile(path.c_str());
-        QCoreApplication::processEvents();
-    }
-    if (std::strcmp(w.dialog.currentFile(), path.c_str()) != 0) {
-        state.SkipWithError("the file did not open");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    state.counters["bytes"] = static_cast<double>(text.size());
-    w.settle();
+    ScaledRow(state, [&state](Window& w, const std::string& text) {
+        const std::string path = w.folder.write("scaled.onyx2", text);
+        for (auto _ : state) {
+            w.dialog.OpenScriptFile(path.c_str());
+            QCoreApplication::processEvents();
+        }
+        if (std::strcmp(w.dialog.currentFile(), path.c_str()) != 0)
+            state.SkipWithError("the file did not open");
+    });
 }
 
 void BM_SaveScaled(benchmark::State& state)
 {
-    Window w;
-    if (!w.create()) {
-        state.SkipWithError("the window did not open its port");
-        return;
-    }
-    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
-    const std::string path = w.folder.write("scaled.onyx2", text);
-    w.dialog.OpenScriptFile(path.c_str());
-    for (auto _ : state) {
-        w.dialog.OnFileSave();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    state.counters["bytes"] = static_cast<double>(text.size());
-    w.settle();
+    ScaledRow(state, [&state](Window& w, const std::string& text) {
+        w.dialog.OpenScriptFile(w.folder.write("scaled.onyx2", text).c_str());
+        for (auto _ : state)
+            w.dialog.OnFileSave();
+    });
 }
 
 void BM_ReadEditorTextScaled(benchmark::State& state)
 {
-    Window w;
-    if (!w.create()) {
-        state.SkipWithError("the window did not open its port");
-        return;
-    }
-    const std::string text = ScriptLines(kBaseBytes * std::size_t(state.range(0)));
-    qobject_cast<QPlainTextEdit*>(w.control(ui::IdEditor))
-        ->setPlainText(QString::fromStdString(text));
-    for (auto _ : state) {
-        std::unique_ptr<char[]> read = w.dialog.ReadEditorText();
-        benchmark::DoNotOptimize(read.get());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    state.counters["bytes"] = static_cast<double>(text.size());
-    w.settle();
+    ScaledRow(state, [&state](Window& w, const std::string& text) {
+        qobject_cast<QPlainTextEdit*>(w.control(ui::IdEditor))
+            ->setPlainText(QString::fromStdString(text));
+        for (auto _ : state) {
+            std::unique_ptr<char[]> read = w.dialog.ReadEditorText();
+            benchmark::DoNotOptimize(read.get());
+        }
+    });
 }
 
 void BM_ReadEditorTextBaselineCopy(benchmark::State& state)
 {
-    const std::string text = OneMiBOfText();
+    const std::string text = ScriptLines(kEditorBytes);
     for (auto _ : state) {
         // A new buffer with the terminator, as ReadEditorText hands out.
         std::unique_ptr<char[]> copy(new char[text.size() + 1]);

@@ -399,19 +399,21 @@ void Lexer::MacroTable::set(std::string_view name, const Macro* macro)
 
 void Lexer::MacroTable::erase(std::string_view name)
 {
-    if (find(name) != nullptr) {
-        slots_[probe(name, std::hash<std::string_view>{}(name))].macro = nullptr;
+    if (slots_.empty()) {
+        return;
+    }
+    // A probe finds the name's live slot or a free one, which has no macro.
+    Slot& slot = slots_[probe(name, std::hash<std::string_view>{}(name))];
+    if (slot.macro != nullptr) {
+        slot.macro = nullptr;
         --live_;
     }
 }
 
 const Lexer::Macro* Lexer::MacroTable::find(std::string_view name) const
 {
-    if (slots_.empty()) {
-        return nullptr;
-    }
-    const Slot& slot = slots_[probe(name, std::hash<std::string_view>{}(name))];
-    return slot.macro != nullptr && slot.name == name ? slot.macro : nullptr;
+    return slots_.empty() ? nullptr
+                          : slots_[probe(name, std::hash<std::string_view>{}(name))].macro;
 }
 
 // Long: one branch per directive and macro form, expanded in token order under the depth guard.

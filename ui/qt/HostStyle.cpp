@@ -74,6 +74,16 @@ private:
 constexpr int kTitleIndent = 6;
 constexpr int kTitlePadding = 3;
 
+// The group box this style lays out and draws itself: one without a check box in its title.
+const QStyleOptionGroupBox* OwnGroupBox(QStyle::ComplexControl control,
+                                        const QStyleOptionComplex* option)
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    const bool own = control == QStyle::CC_GroupBox && box != nullptr &&
+                     (box->subControls & QStyle::SC_GroupBoxCheckBox) == 0;
+    return own ? box : nullptr;
+}
+
 } // namespace
 
 HostStyle::HostStyle(const QString& key) : QProxyStyle(key) {}
@@ -100,8 +110,8 @@ QIcon HostStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
 QRect HostStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                 SubControl part, const QWidget* widget) const
 {
-    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-    if (control != CC_GroupBox || box == nullptr || (box->subControls & SC_GroupBoxCheckBox) != 0) {
+    const QStyleOptionGroupBox* box = OwnGroupBox(control, option);
+    if (box == nullptr) {
         return QProxyStyle::subControlRect(control, option, part, widget);
     }
     const QRect& whole = option->rect;
@@ -125,8 +135,8 @@ QRect HostStyle::subControlRect(ComplexControl control, const QStyleOptionComple
 void HostStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const
 {
-    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-    if (control != CC_GroupBox || box == nullptr || (box->subControls & SC_GroupBoxCheckBox) != 0) {
+    const QStyleOptionGroupBox* box = OwnGroupBox(control, option);
+    if (box == nullptr) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
